@@ -1,0 +1,94 @@
+// A back end without a terminal, for tests: keys come from a script, time is
+// virtual (waits cost nothing), beeps and tones are recorded, and the screen
+// can be dumped as text at chosen points.
+//
+// Script syntax: characters type themselves (UTF-8, turned into code page
+// 437); {Name} is a named key as keyFromName reads it ({Enter}, {F10},
+// {Alt-A}, {Shift-Tab}, {Chr-200} ...); {{ is a literal '{'.  Directives:
+//   {Wait N}        N seconds pass with no input
+//   {Mouse R,C}     the pointer moves to row R, column C
+//   {Click R,C}     the left button is pressed and released there
+//   {Snap}          the screen is appended to the dump file at this point
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "machine/backend.h"
+
+namespace rw::machine {
+
+// Thrown when a program waits for input that the script will never give:
+// the scripted run is over.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+struct ScriptStep {
+  enum class Kind { kKey, kWait, kMouse, kClick, kSnap };
+  Kind kind = Kind::kKey;
+  Key key;
+  int seconds = 0;
+  int row = 0;
+  int col = 0;
+};
+
+// Parses a key script; throws std::invalid_argument naming the bad part.
+std::vector<ScriptStep> parseKeyScript(std::string_view script);
+
+// Writes steps back as script text (used to pass the rest on at a hand-over).
+std::string formatKeyScript(const std::vector<ScriptStep>& steps);
+
+class ScriptedBackend : public Backend {
+ public:
+  explicit ScriptedBackend(std::string_view script = {}, bool monochrome = false);
+
+  void addKeys(std::string_view script);
+  bool scriptDone() const { return steps_.empty(); }
+
+  void present(const TextScreen& screen) override;
+  std::optional<InputEvent> waitInput(int timeoutMs) override;
+  void beep() override;
+  void tone(int frequency, int ticks) override;
+  uint64_t nowMillis() override { return nowMs_; }
+  void sleepMillis(uint64_t ms) override { nowMs_ += ms; }
+  bool monochrome() const override { return monochrome_; }
+  void restore() override {}
+  void prepareHandOver() override;
+
+  // What the program did, for the test to read.
+  int beeps() const { return beeps_; }
+  const std::vector<std::pair<int, int>>& tones() const { return tones_; }  // (frequency, ticks)
+  uint64_t elapsedMillis() const { return nowMs_ - startMs_; }
+  const std::string& lastPresented() const { return lastPresented_; }
+
+  // Where {Snap} and the final screen go; empty = nowhere.  Set from
+  // ROOTWISE_SCREEN_DUMP when the back end is made from the environment.
+  void setDumpFile(std::string path) { dumpFile_ = std::move(path); }
+  void dumpScreen(const TextScreen& screen, std::string_view label);
+
+  // Idle virtual time after which a program still waiting on an empty script
+  // is taken to wait forever.
+  static constexpr uint64_t kIdleLimitMs = 15 * 60 * 1000;
+
+ private:
+  std::deque<ScriptStep> steps_;
+  bool monochrome_;
+  uint64_t startMs_ = 9 * 3600 * 1000;  // a working morning, so tick counts look real
+  uint64_t nowMs_ = startMs_;
+  uint64_t idleMs_ = 0;
+  uint64_t waitUntilMs_ = 0;  // end of a {Wait N}
+  int beeps_ = 0;
+  std::vector<std::pair<int, int>> tones_;
+  std::string lastPresented_;
+  const TextScreen* screen_ = nullptr;
+  std::string dumpFile_;
+  bool buttonUp_ = false;  // second half of a click still to come
+  int clickRow_ = 0, clickCol_ = 0;
+};
+
+}  // namespace rw::machine
