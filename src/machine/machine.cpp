@@ -71,9 +71,14 @@ void Machine::pump(int timeoutMs) {
       case InputEvent::Kind::kKey:
         keys_.push_back(ev->key);
         break;
-      case InputEvent::Kind::kMouse:
+      case InputEvent::Kind::kMouse: {
+        bool pressChanged = ev->buttons != mouse_.buttons();
         mouse_.report(ev->mouseRow, ev->mouseCol, ev->buttons);
+        // A press and its release in one batch would leave the program
+        // polling the buttons never seeing them down: let it look first.
+        if (pressChanged) return;
         break;
+      }
       case InputEvent::Kind::kInterrupt:
         throw ProgramExit{130};
       case InputEvent::Kind::kHangup:
