@@ -125,8 +125,8 @@ TEST(MainProgramLoader, TooFewLinesAsksForANewerFileWithTheCount) {
   EXPECT_TRUE(run.ended);
   EXPECT_EQ(run.stops, 1);
   // The text follows the progress line on row 15 and runs on into row 16.
-  EXPECT_EQ(run.row(15).substr(29), "Reading LANGUAGE.RW5You need a newer version of t");
-  EXPECT_EQ(run.row(16).substr(0, 23), "he language file.  986 ");
+  EXPECT_EQ(run.row(15).substr(29), "Reading LANGUAGE.RW5You need a newer version of the");
+  EXPECT_EQ(run.row(16).substr(0, 21), " language file.  986 ");
   EXPECT_GE(run.backend->elapsedMillis(), 4000u);
 }
 
