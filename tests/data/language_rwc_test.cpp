@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <tuple>
 #include <set>
 #include <string>
@@ -77,18 +78,17 @@ bool used(int n) {
 class LanguageRwc : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    auto bytes = rw::testdata::readDataFile("LANGUAGE.RWC");
-    if (!bytes) return;
-    file_ = new std::string(*bytes);
-    table_ = new MessageTable(rw::common::countLines(*file_));
-    if (!rw::common::splitLines(*file_, *table_)) table_ = nullptr;
+    file_ = rw::testdata::readDataFile("LANGUAGE.RWC");
+    if (!file_) return;
+    table_.emplace(rw::common::countLines(*file_));
+    if (!rw::common::splitLines(*file_, *table_)) table_.reset();
   }
-  void SetUp() override { ASSERT_NE(table_, nullptr) << "LANGUAGE.RWC missing from " << RW_DATA_DIR; }
+  void SetUp() override { ASSERT_TRUE(table_) << "LANGUAGE.RWC missing from " << RW_DATA_DIR; }
   static const std::string& msg(int n) { return (*table_)(n); }
   static std::string word(int n) { return trimRight(msg(n)); }
 
-  static inline std::string* file_ = nullptr;
-  static inline MessageTable* table_ = nullptr;
+  static inline std::optional<std::string> file_;
+  static inline std::optional<MessageTable> table_;
 };
 
 TEST_F(LanguageRwc, IsAPlainCodePage437FileOfCrLfLines) {
