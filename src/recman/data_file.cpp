@@ -1,0 +1,433 @@
+#include "recman/data_file.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace rw::recman {
+
+namespace {
+
+// Marks a database as one of ours ("RWRM"), with the version of its schema.
+constexpr int kApplicationId = 0x5257524D;
+constexpr int kSchemaVersion = 1;
+
+// Resets a statement when the call that used it ends, so that no statement
+// keeps the file or a bound buffer longer than the call.
+struct Using {
+  sqlite3_stmt* st;
+  explicit Using(const Statement& s) : st(s.get()) {}
+  ~Using() { sqlite3_reset(st); }
+  Using(const Using&) = delete;
+  Using& operator=(const Using&) = delete;
+};
+
+std::string column(int key) { return "k" + std::to_string(key); }
+
+int exec(sqlite3* db, const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// Runs a one-value query (a pragma) and gives its integer.
+int queryInt(sqlite3* db, const char* sql, int64_t& value) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    value = sqlite3_column_int64(st, 0);
+    rc = SQLITE_OK;
+  } else if (rc == SQLITE_DONE) {
+    value = 0;
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  return rc;
+}
+
+// Settings every connection runs with.  Exclusive locking keeps the file to
+// this process while it is open (as the resident manager kept its files)
+// and spares the lock calls of each statement; full sync makes a status 0
+// mean the change is on the disk.
+int configure(sqlite3* db, const DataFileOptions& options) {
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, options.busyTimeoutMs);
+  for (const char* sql : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA synchronous=FULL",
+                          "PRAGMA cache_size=-4096", "PRAGMA foreign_keys=OFF"}) {
+    if (int rc = exec(db, sql); rc != SQLITE_OK) return rc;
+  }
+  if (options.maxPages) {
+    if (int rc = exec(db, "PRAGMA max_page_count=" + std::to_string(options.maxPages));
+        rc != SQLITE_OK)
+      return rc;
+  }
+  return SQLITE_OK;
+}
+
+void syncDirectoryOf(const std::string& path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+Status statusFromSqlite(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return Status::Success;
+    case SQLITE_FULL:
+      return Status::DiskFull;
+    case SQLITE_CONSTRAINT:
+      return Status::DuplicateKey;
+    case SQLITE_NOTADB:
+      return Status::NotRecordManagerFile;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return Status::AccessDenied;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Status::FileLocked;
+    default:
+      return Status::IoError;
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+int Statement::prepare(sqlite3* db, const std::string& sql) {
+  sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+  return sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
+                            SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+}
+
+DataFile::~DataFile() {
+  if (!db_) return;
+  if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+  // The connection closes (and its journal goes) once the member statements
+  // are finalized, right after this body.
+  sqlite3_close_v2(db_);
+}
+
+Status DataFile::open(const std::string& hostPath, const DataFileOptions& options,
+                      std::unique_ptr<DataFile>& out) {
+  std::unique_ptr<DataFile> f(new DataFile());
+  int rc = sqlite3_open_v2(hostPath.c_str(), &f->db_, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) return statusFromSqlite(rc);
+  if ((rc = configure(f->db_, options)) != SQLITE_OK) return statusFromSqlite(rc);
+
+  // The first read of the file tells whether it is a database at all.
+  int64_t appId = 0, version = 0;
+  if ((rc = queryInt(f->db_, "PRAGMA application_id", appId)) != SQLITE_OK)
+    return statusFromSqlite(rc);
+  if (appId != kApplicationId) return Status::NotRecordManagerFile;
+  if ((rc = queryInt(f->db_, "PRAGMA user_version", version)) != SQLITE_OK)
+    return statusFromSqlite(rc);
+  if (version != kSchemaVersion) return Status::NotRecordManagerFile;
+  // A file some other tool left in write-ahead mode comes back to a plain
+  // rollback journal, so that closing it leaves one file.
+  if (!sqlite3_db_readonly(f->db_, "main")) {
+    int64_t ignored = 0;
+    if ((rc = queryInt(f->db_, "PRAGMA journal_mode=DELETE", ignored)) != SQLITE_OK)
+      return statusFromSqlite(rc);
+  }
+
+  {
+    Statement st;
+    if ((rc = st.prepare(f->db_, "SELECT spec FROM rw_spec WHERE id = 1")) != SQLITE_OK)
+      return (rc & 0xFF) == SQLITE_ERROR ? Status::NotRecordManagerFile : statusFromSqlite(rc);
+    Using use(st);
+    rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW)
+      return rc == SQLITE_DONE ? Status::NotRecordManagerFile : statusFromSqlite(rc);
+    const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st.get(), 0));
+    const int n = sqlite3_column_bytes(st.get(), 0);
+    if (!p || parseFileSpec({p, static_cast<size_t>(n)}, f->spec_) != Status::Success)
+      return Status::NotRecordManagerFile;
+  }
+  if (Status s = f->prepareAll(); s != Status::Success) return s;
+  out = std::move(f);
+  return Status::Success;
+}
+
+Status DataFile::create(const std::string& hostPath, const FileSpec& spec) {
+  const std::string temp = hostPath + ".rwnew" + std::to_string(::getpid());
+  std::remove(temp.c_str());
+  std::remove((temp + "-journal").c_str());
+
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  if (rc == SQLITE_OK) rc = configure(db, DataFileOptions{});
+  std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                    "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+                    "; PRAGMA journal_mode=DELETE; BEGIN;"
+                    " CREATE TABLE rw_spec(id INTEGER PRIMARY KEY CHECK (id = 1),"
+                    " spec BLOB NOT NULL);"
+                    " CREATE TABLE rw_records(data BLOB NOT NULL";
+  for (size_t k = 0; k < spec.keys.size(); ++k) sql += ", " + column(static_cast<int>(k)) + " BLOB";
+  sql += ");";
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    const Key& key = spec.keys[k];
+    const std::string c = column(static_cast<int>(k));
+    sql += std::string(" CREATE ") + (key.duplicates ? "" : "UNIQUE ") + "INDEX rw_key" +
+           std::to_string(k) + " ON rw_records(" + c + ")";
+    if (key.nullable) sql += " WHERE " + c + " IS NOT NULL";
+    sql += ";";
+  }
+  if (rc == SQLITE_OK) rc = exec(db, sql);
+  if (rc == SQLITE_OK) {
+    const std::vector<uint8_t> bytes = spec.encode();
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "INSERT INTO rw_spec(id, spec) VALUES(1, ?1)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_blob(st, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+  }
+  if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+  if (rc != SQLITE_OK && db && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+  const int closeRc = sqlite3_close(db);
+  if (rc == SQLITE_OK) rc = closeRc;
+  if (rc != SQLITE_OK) {
+    std::remove(temp.c_str());
+    std::remove((temp + "-journal").c_str());
+    return (rc & 0xFF) == SQLITE_FULL ? Status::DiskFull : Status::CreateIoError;
+  }
+  if (std::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return Status::CreateIoError;
+  }
+  syncDirectoryOf(hostPath);
+  return Status::Success;
+}
+
+Status DataFile::prepareAll() {
+  const size_t n = spec_.keys.size();
+  std::string cols, params, sets;
+  for (size_t k = 0; k < n; ++k) {
+    const std::string c = column(static_cast<int>(k));
+    cols += ", " + c;
+    params += ", ?" + std::to_string(k + 2);
+    sets += ", " + c + " = ?" + std::to_string(k + 2);
+  }
+  const std::string rowidParam = "?" + std::to_string(n + 2);
+  struct Plan {
+    Statement& st;
+    std::string sql;
+  };
+  std::vector<Plan> plans = {
+      {insert_, "INSERT INTO rw_records(data" + cols + ") VALUES(?1" + params + ")"},
+      {update_, "UPDATE rw_records SET data = ?1" + sets + " WHERE rowid = " + rowidParam},
+      {delete_, "DELETE FROM rw_records WHERE rowid = ?1"},
+      {byRowid_, "SELECT rowid, data" + cols + " FROM rw_records WHERE rowid = ?1"},
+      {keysByRowid_, "SELECT rowid" + cols + " FROM rw_records WHERE rowid = ?1"},
+      {count_, "SELECT count(*) FROM rw_records"},
+      {begin_, "BEGIN"},
+      {commit_, "COMMIT"},
+      {rollback_, "ROLLBACK"},
+  };
+  keys_ = std::vector<KeyStatements>(n);
+  for (size_t k = 0; k < n; ++k) {
+    const std::string c = column(static_cast<int>(k));
+    const std::string head = "SELECT rowid, data, " + c + " FROM rw_records WHERE ";
+    const std::string up = " ORDER BY " + c + ", rowid LIMIT 1";
+    const std::string down = " ORDER BY " + c + " DESC, rowid DESC LIMIT 1";
+    auto& s = keys_[k].seek;
+    plans.push_back({s[int(Seek::Equal)], head + c + " = ?1 ORDER BY rowid LIMIT 1"});
+    plans.push_back(
+        {s[int(Seek::SameAfter)], head + c + " = ?1 AND rowid > ?2 ORDER BY rowid LIMIT 1"});
+    plans.push_back({s[int(Seek::SameBefore)],
+                     head + c + " = ?1 AND rowid < ?2 ORDER BY rowid DESC LIMIT 1"});
+    plans.push_back({s[int(Seek::Greater)], head + c + " > ?1" + up});
+    plans.push_back({s[int(Seek::GreaterOrEqual)], head + c + " >= ?1" + up});
+    plans.push_back({s[int(Seek::Less)], head + c + " < ?1" + down});
+    plans.push_back({s[int(Seek::First)], head + c + " IS NOT NULL" + up});
+    plans.push_back({s[int(Seek::Last)], head + c + " IS NOT NULL" + down});
+    plans.push_back({keys_[k].distinct, "SELECT count(DISTINCT " + c + ") FROM rw_records"});
+  }
+  for (Plan& p : plans) {
+    const int rc = p.st.prepare(db_, p.sql);
+    if (rc != SQLITE_OK)
+      return (rc & 0xFF) == SQLITE_ERROR ? Status::NotRecordManagerFile : statusFromSqlite(rc);
+  }
+  mapped_.assign(n, std::string());
+  nullKey_.assign(n, 0);
+  return Status::Success;
+}
+
+bool DataFile::readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
+bool DataFile::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+Status DataFile::readRow(sqlite3_stmt* st, int keyColumn, Found& out) {
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Status::KeyNotFound : statusFromSqlite(rc);
+  out.rowid = sqlite3_column_int64(st, 0);
+  const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 1));
+  const int n = sqlite3_column_bytes(st, 1);
+  out.data.assign(p, p + n);
+  if (sqlite3_column_type(st, keyColumn) == SQLITE_NULL) {
+    out.keyNull = true;
+    out.key.clear();
+  } else {
+    out.keyNull = false;
+    const auto* k = static_cast<const char*>(sqlite3_column_blob(st, keyColumn));
+    out.key.assign(k, static_cast<size_t>(sqlite3_column_bytes(st, keyColumn)));
+  }
+  // A record shorter than its fixed part was not written by this manager.
+  if (out.data.size() < spec_.recordLength) return Status::IoError;
+  return Status::Success;
+}
+
+Status DataFile::seek(int key, Seek how, const std::string* mapped, int64_t rowid, Found& out) {
+  const Statement& s = keys_[static_cast<size_t>(key)].seek[static_cast<int>(how)];
+  Using use(s);
+  sqlite3_stmt* st = s.get();
+  const int params = sqlite3_bind_parameter_count(st);
+  if (params >= 1)
+    sqlite3_bind_blob(st, 1, mapped->data(), static_cast<int>(mapped->size()), SQLITE_STATIC);
+  if (params >= 2) sqlite3_bind_int64(st, 2, rowid);
+  return readRow(st, 2, out);
+}
+
+Status DataFile::byPosition(int64_t rowid, int key, Found& out) {
+  Using use(byRowid_);
+  sqlite3_bind_int64(byRowid_.get(), 1, rowid);
+  return readRow(byRowid_.get(), 2 + key, out);
+}
+
+Status DataFile::bindKeys(sqlite3_stmt* st, int firstParam, const uint8_t* record) {
+  for (size_t k = 0; k < spec_.keys.size(); ++k) {
+    const int key = static_cast<int>(k);
+    const int param = firstParam + key;
+    nullKey_[k] = isNullKey(spec_, key, record);
+    if (nullKey_[k]) {
+      sqlite3_bind_null(st, param);
+      continue;
+    }
+    rawKey(spec_, key, record, raw_);
+    mapKey(spec_, key, reinterpret_cast<const uint8_t*>(raw_.data()), mapped_[k]);
+    sqlite3_bind_blob(st, param, mapped_[k].data(), static_cast<int>(mapped_[k].size()),
+                      SQLITE_STATIC);
+  }
+  return Status::Success;
+}
+
+Status DataFile::insert(const uint8_t* record, size_t length, int64_t& rowid) {
+  {
+    Using use(insert_);
+    sqlite3_stmt* st = insert_.get();
+    sqlite3_bind_blob(st, 1, record, static_cast<int>(length), SQLITE_STATIC);
+    bindKeys(st, 2, record);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+    rowid = sqlite3_last_insert_rowid(db_);
+  }
+  // The physical position travels in four bytes; a file that has used them
+  // all up is full.
+  if (rowid > 0xFFFFFFFFLL) {
+    remove(rowid);
+    return Status::DiskFull;
+  }
+  return Status::Success;
+}
+
+Status DataFile::update(int64_t rowid, const uint8_t* record, size_t length) {
+  const size_t n = spec_.keys.size();
+  {
+    Using use(keysByRowid_);
+    sqlite3_stmt* st = keysByRowid_.get();
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW)
+      return rc == SQLITE_DONE ? Status::InvalidPositioning : statusFromSqlite(rc);
+    for (size_t k = 0; k < n; ++k) {
+      if (spec_.keys[k].modifiable) continue;
+      const int key = static_cast<int>(k);
+      const int col = 1 + key;
+      const bool wasNull = sqlite3_column_type(st, col) == SQLITE_NULL;
+      const bool nowNull = isNullKey(spec_, key, record);
+      if (wasNull != nowNull) return Status::KeyNotModifiable;
+      if (nowNull) continue;
+      rawKey(spec_, key, record, raw_);
+      mapKey(spec_, key, reinterpret_cast<const uint8_t*>(raw_.data()), mapped_[k]);
+      const auto* old = static_cast<const char*>(sqlite3_column_blob(st, col));
+      const size_t oldSize = static_cast<size_t>(sqlite3_column_bytes(st, col));
+      if (oldSize != mapped_[k].size() || std::memcmp(old, mapped_[k].data(), oldSize) != 0)
+        return Status::KeyNotModifiable;
+    }
+  }
+  Using use(update_);
+  sqlite3_stmt* st = update_.get();
+  sqlite3_bind_blob(st, 1, record, static_cast<int>(length), SQLITE_STATIC);
+  bindKeys(st, 2, record);
+  sqlite3_bind_int64(st, static_cast<int>(n) + 2, rowid);
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+  return sqlite3_changes(db_) == 1 ? Status::Success : Status::InvalidPositioning;
+}
+
+Status DataFile::remove(int64_t rowid) {
+  Using use(delete_);
+  sqlite3_bind_int64(delete_.get(), 1, rowid);
+  const int rc = sqlite3_step(delete_.get());
+  if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+  return sqlite3_changes(db_) == 1 ? Status::Success : Status::InvalidPositioning;
+}
+
+Status DataFile::recordCount(uint32_t& count) {
+  Using use(count_);
+  const int rc = sqlite3_step(count_.get());
+  if (rc != SQLITE_ROW) return statusFromSqlite(rc);
+  count = static_cast<uint32_t>(sqlite3_column_int64(count_.get(), 0));
+  return Status::Success;
+}
+
+Status DataFile::uniqueValues(int key, uint32_t& count) {
+  const Statement& s = keys_[static_cast<size_t>(key)].distinct;
+  Using use(s);
+  const int rc = sqlite3_step(s.get());
+  if (rc != SQLITE_ROW) return statusFromSqlite(rc);
+  count = static_cast<uint32_t>(sqlite3_column_int64(s.get(), 0));
+  return Status::Success;
+}
+
+Status DataFile::begin() {
+  Using use(begin_);
+  const int rc = sqlite3_step(begin_.get());
+  return rc == SQLITE_DONE ? Status::Success : statusFromSqlite(rc);
+}
+
+Status DataFile::commit() {
+  int rc;
+  {
+    Using use(commit_);
+    rc = sqlite3_step(commit_.get());
+  }
+  if (rc == SQLITE_DONE) return Status::Success;
+  rollback();
+  return statusFromSqlite(rc);
+}
+
+void DataFile::rollback() {
+  if (!inTransaction()) return;
+  Using use(rollback_);
+  sqlite3_step(rollback_.get());
+}
+
+}  // namespace rw::recman
