@@ -282,6 +282,9 @@ std::optional<std::string> DosFileSystem::findHostName(const std::string& hostFo
   auto it = folders_.find(hostFolder);
   bool fresh = it != folders_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
                it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec;
+  if (fresh && it->second.racy && it->second.byUpper.find(upperName) == it->second.byUpper.end()) {
+    fresh = false;
+  }
   if (!fresh) {
     std::vector<std::string> names;
     int listErr = io_.listFolder(hostFolder.c_str(), &names);
@@ -294,6 +297,9 @@ std::optional<std::string> DosFileSystem::findHostName(const std::string& hostFo
     listing.dev = st.st_dev;
     listing.ino = st.st_ino;
     listing.mtime = st.st_mtim;
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    listing.racy = now.tv_sec - st.st_mtim.tv_sec < 2;
     for (const std::string& host : names) {
       bool lossy = false;
       std::string key = upper(utf8ToCp437(host, &lossy));
@@ -749,7 +755,7 @@ DosResult<DosFile> DosFileSystem::open(std::string_view dosName, OpenMode mode, 
   if (!r.exists) forget(r.hostFolder);
   int fd = io_.open(r.hostPath.c_str(), flags, 0666);
   if (fd < 0) {
-    out.status = DosStatus::fromErrno(errno, r.dosPath, DosError::kAccessDenied);
+    out.status = DosStatus::fromErrno(errno, r.dosPath, DosError::kGeneralFailure);
     return out;
   }
   f.fd_ = fd;
