@@ -166,3 +166,20 @@ MessageTable loadLanguageFile(machine::Console& con, LanguageFileAccess& files, 
 }
 
 }  // namespace rw::common
+
+namespace rw::common {
+
+std::optional<std::string> DosLanguageFiles::readWhole(const std::string& name) {
+  // Opened for reading only: a language file that may not be written (a
+  // shared copy, a read-only medium) still serves every program.
+  auto file = dos_.open(name, machine::OpenMode::kInput);
+  if (!file.ok()) return std::nullopt;
+  auto size = file.value.size();
+  if (!size.ok() || size.value < 0) return std::nullopt;
+  std::string buffer(static_cast<size_t>(size.value), '\0');
+  auto got = file.value.read(buffer.data(), buffer.size());
+  if (!got.ok() || got.value != buffer.size()) return std::nullopt;
+  return buffer;
+}
+
+}  // namespace rw::common

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/console.h"
+#include "machine/dosfs.h"
 
 namespace rw::common {
 
@@ -89,5 +90,22 @@ constexpr long long kLargestLanguageFile = 16ll * 1024 * 1024;
 MessageTable loadLanguageFile(machine::Console& console, LanguageFileAccess& files,
                               const LanguageProfile& profile,
                               const std::function<void()>& stopRecordManager);
+
+}  // namespace rw::common
+
+namespace rw::common {
+
+// The language file as the programs find it: in the current folder of the
+// machine's DOS drives.
+class DosLanguageFiles : public LanguageFileAccess {
+ public:
+  explicit DosLanguageFiles(machine::DosFileSystem& dos) : dos_(dos) {}
+  int existenceTest(const std::string& name) override { return dos_.existenceTest(name); }
+  long long size(const std::string& name) override { return dos_.fileSize(name); }
+  std::optional<std::string> readWhole(const std::string& name) override;
+
+ private:
+  machine::DosFileSystem& dos_;
+};
 
 }  // namespace rw::common

@@ -47,7 +47,11 @@ void Mouse::report(int row, int col, int buttons) {
 
 // ---------------------------------------------------------------- machine
 
-Machine::Machine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+Machine::Machine(std::unique_ptr<Backend> backend)
+    : Machine(std::move(backend), DosFileSystem::fromEnvironment()) {}
+
+Machine::Machine(std::unique_ptr<Backend> backend, DosFileSystem dos)
+    : backend_(std::move(backend)), dos_(std::move(dos)) {}
 
 Machine::~Machine() { backend_->restore(); }
 

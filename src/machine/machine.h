@@ -10,6 +10,7 @@
 #include <string>
 
 #include "machine/backend.h"
+#include "machine/dosfs.h"
 #include "machine/keys.h"
 #include "machine/screen.h"
 
@@ -58,7 +59,9 @@ class Mouse {
 
 class Machine {
  public:
+  // The DOS drives and printer ports come from the environment unless given.
   explicit Machine(std::unique_ptr<Backend> backend);
+  Machine(std::unique_ptr<Backend> backend, DosFileSystem dos);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -66,6 +69,7 @@ class Machine {
   TextScreen& screen() { return screen_; }
   Backend& backend() { return *backend_; }
   Mouse& mouse() { return mouse_; }
+  DosFileSystem& dos() { return dos_; }
 
   // BIOS video mode: 7 on a monochrome display, 3 on colour.
   int videoMode() const;
@@ -118,6 +122,7 @@ class Machine {
   void pump(int timeoutMs);
 
   std::unique_ptr<Backend> backend_;
+  DosFileSystem dos_;
   TextScreen screen_;
   Mouse mouse_;
   std::deque<Key> keys_;

@@ -19,6 +19,9 @@ struct CursorShapes {
 };
 
 struct MainProgram {
+  MainProgram(machine::Machine& m, machine::Console& c, common::LanguageFileAccess& files, std::string line)
+      : machine(m), con(c), languageFiles(files), commandLine(std::move(line)) {}
+
   machine::Machine& machine;
   machine::Console& con;
   common::LanguageFileAccess& languageFiles;
