@@ -279,27 +279,21 @@ std::optional<std::string> DosFileSystem::findHostName(const std::string& hostFo
     return std::nullopt;
   };
 
-  auto it = folders_.find(hostFolder);
-  bool fresh = it != folders_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
-               it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec;
-  if (fresh && it->second.racy && it->second.byUpper.find(upperName) == it->second.byUpper.end()) {
-    fresh = false;
-  }
-  if (!fresh) {
+  // A cached listing is used while the folder's identity and time are
+  // unchanged.  Folder times are coarse on some file systems and missing on
+  // others, so a listing is never trusted for an answer it cannot prove: a
+  // name it lacks, or a host name that has gone, lists the folder again.
+  auto list = [&]() -> const FolderListing* {
     std::vector<std::string> names;
-    int listErr = io_.listFolder(hostFolder.c_str(), &names);
-    if (listErr != 0) {
+    if (io_.listFolder(hostFolder.c_str(), &names) != 0) {
       forget(hostFolder);
-      return direct();
+      return nullptr;
     }
     if (folders_.size() >= kCachedFolders) folders_.clear();
     FolderListing listing;
     listing.dev = st.st_dev;
     listing.ino = st.st_ino;
     listing.mtime = st.st_mtim;
-    struct timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    listing.racy = now.tv_sec - st.st_mtim.tv_sec < 2;
     for (const std::string& host : names) {
       bool lossy = false;
       std::string key = upper(utf8ToCp437(host, &lossy));
@@ -311,10 +305,26 @@ std::optional<std::string> DosFileSystem::findHostName(const std::string& hostFo
         slot->second = host;
       }
     }
-    it = folders_.insert_or_assign(hostFolder, std::move(listing)).first;
+    return &folders_.insert_or_assign(hostFolder, std::move(listing)).first->second;
+  };
+  auto lookup = [&](const FolderListing* l) -> std::optional<std::string> {
+    auto found = l->byUpper.find(upperName);
+    if (found == l->byUpper.end()) return std::nullopt;
+    return found->second;
+  };
+
+  auto it = folders_.find(hostFolder);
+  const FolderListing* listing = nullptr;
+  if (it != folders_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+      it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+    listing = &it->second;
+    std::optional<std::string> host = lookup(listing);
+    struct stat hst {};
+    if (host && io_.stat(joinHost(hostFolder, *host).c_str(), &hst) == 0) return host;
   }
-  auto found = it->second.byUpper.find(upperName);
-  if (found != it->second.byUpper.end()) return found->second;
+  listing = list();
+  if (listing == nullptr) return direct();
+  if (std::optional<std::string> host = lookup(listing)) return host;
   return direct();
 }
 

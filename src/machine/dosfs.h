@@ -157,9 +157,6 @@ class DosFileSystem {
     dev_t dev = 0;
     ino_t ino = 0;
     struct timespec mtime {};
-    // Listed within the folder's timestamp granularity of its last change:
-    // a later change might keep the same time, so a miss lists it again.
-    bool racy = true;
     std::unordered_map<std::string, std::string> byUpper;
   };
 

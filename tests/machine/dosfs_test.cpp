@@ -219,6 +219,26 @@ TEST_F(DosFsTest, CachedFolderNamesFollowChangesInsideAndOutsideTheLayer) {
   EXPECT_EQ(dos_->resolve("DATA\\SUB").hostPath, (c_ / "Data" / "SUB").string());
 }
 
+TEST_F(DosFsTest, CachedFolderNamesStayRightWhereFolderTimesNeverChange) {
+  // Some file systems keep no folder times (or coarse ones): the cache must
+  // not take an unchanged time for an unchanged folder.
+  HostIo io = posixHostIo();
+  io.stat = [](const char* path, struct stat* st) -> int {
+    int rc = ::stat(path, st);
+    if (rc == 0 && S_ISDIR(st->st_mode)) st->st_mtim = {};
+    return rc;
+  };
+  dos_->setHostIo(io);
+  EXPECT_EQ(dos_->existenceTest("DATA\\LATE.TXT"), 258);
+  writeHost(c_ / "Data" / "late.txt", "x");
+  EXPECT_EQ(dos_->existenceTest("DATA\\LATE.TXT"), 0);
+  fs::rename(c_ / "Data" / "late.txt", c_ / "Data" / "Later.Txt");
+  EXPECT_EQ(dos_->existenceTest("DATA\\LATE.TXT"), 258);
+  EXPECT_EQ(dos_->resolve("DATA\\LATER.TXT").hostPath, (c_ / "Data" / "Later.Txt").string());
+  fs::rename(c_ / "Data" / "Later.Txt", c_ / "Data" / "later.txt");
+  EXPECT_EQ(dos_->resolve("DATA\\LATER.TXT").hostPath, (c_ / "Data" / "later.txt").string());
+}
+
 // ---------------------------------------------------------------- existence test
 
 TEST_F(DosFsTest, ExistenceTestAnswersTheDosCodes) {
