@@ -142,6 +142,16 @@ Status DataFile::open(const std::string& hostPath, const DataFileOptions& option
     int64_t ignored = 0;
     if ((rc = queryInt(f->db_, "PRAGMA journal_mode=DELETE", ignored)) != SQLITE_OK)
       return statusFromSqlite(rc);
+    // A program killed while it had the file open leaves its journal behind
+    // (the read above has already rolled back what it held).  Only a
+    // connection that has written through the journal removes it on close,
+    // so one harmless write makes this connection its owner.
+    std::error_code ec;
+    if (std::filesystem::exists(hostPath + "-journal", ec)) {
+      rc = exec(f->db_, "BEGIN EXCLUSIVE; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+                            "; COMMIT");
+      if (rc != SQLITE_OK) return statusFromSqlite(rc);
+    }
   }
 
   {
