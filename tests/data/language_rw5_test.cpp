@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -340,6 +341,35 @@ TEST_F(LanguageRw5, NamesAndWordsMatchTheWayTheyAreCompared) {
     if (shown.size() == 3 && shown[2] == ':') shown.resize(2);
     EXPECT_LE(shown.size(), 3u) << "message " << n;
   }
+}
+
+// True when `word` stands in `text` on its own, not inside a longer word.
+bool containsWord(const std::string& text, const std::string& word) {
+  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    bool before = at == 0 || !letter(text[at - 1]);
+    bool after = at + word.size() == text.size() || !letter(text[at + word.size()]);
+    if (before && after) return true;
+  }
+  return false;
+}
+
+TEST_F(LanguageRw5, PromptsNameTheAnswersTheProgramsTakeFromOtherMessages) {
+  struct Told {
+    std::vector<int> prompts;
+    int answer;
+  };
+  const std::vector<Told> told = {
+      {{109, 167, 218, 221, 237, 244, 974, 976}, 70},  // the yes letter
+      {{136}, 32},                                       // the sex letters
+      {{136}, 33},
+      {{108, 690}, 88},  // the no-person name
+      {{714}, 345},      // the prefix of a note line that names a file
+  };
+  for (const Told& t : told)
+    for (int n : t.prompts)
+      EXPECT_TRUE(containsWord(msg(n), trimRight(msg(t.answer))))
+          << "message " << n << " \"" << msg(n) << "\" does not name message " << t.answer;
 }
 
 TEST_F(LanguageRw5, TheDoneKeyIsNamedSoThatTheF1OptionCanRenameIt) {
