@@ -187,6 +187,14 @@ Status RecordManager::open(Call& c) {
   }
   if (!S_ISREG(st.st_mode)) return Status::NotRecordManagerFile;
 
+  // A block that still names an open file is being reused: the caller can
+  // no longer reach that opening, so it is closed rather than left behind.
+  if (Handle* old = handleOf(c.pos)) {
+    if (inTransaction_ && old->file->handles == 1 && old->file->changedInTransaction)
+      return Status::OperationNotAllowed;
+    closeHandle(static_cast<size_t>(old - handles_.data()));
+  }
+
   size_t slot = 0;
   while (slot < handles_.size() && handles_[slot].file) ++slot;
   if (slot == handles_.size()) {

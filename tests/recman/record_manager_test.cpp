@@ -249,6 +249,21 @@ TEST_F(RecordManagerTest, GetNextFollowsTheKeyOfThePreviousGet) {
   EXPECT_EQ(other.next(kCodeKey), Status::InvalidPositioning);
 }
 
+TEST_F(RecordManagerTest, InsertAndUpdateLeaveTheFilePositionedOnTheirKey) {
+  insertCodes({"ADAMS", "CLARK"});
+  ASSERT_EQ(people.insert(sampleRecord(3, "BAKER"), kCodeKey), Status::Success);
+  EXPECT_EQ(people.key.substr(0, 10), pad("BAKER", 10));
+  ASSERT_EQ(people.next(kCodeKey), Status::Success);
+  EXPECT_EQ(people.number(), 2u);
+  ASSERT_EQ(people.update(sampleRecord(2, "AARON"), kCodeKey), Status::Success);
+  ASSERT_EQ(people.next(kCodeKey), Status::Success);
+  EXPECT_EQ(people.number(), 1u);
+  // Opening again through the same block starts with no position.
+  ASSERT_EQ(people.open("PEOPLE.DT5"), Status::Success);
+  EXPECT_EQ(people.next(kCodeKey), Status::InvalidPositioning);
+  EXPECT_EQ(people.recordCount(), 3u);
+}
+
 TEST_F(RecordManagerTest, GetDirectReturnsToTheRecordAndItsKeyPath) {
   insertCodes({"KING", "JONES", "KING", "KING", "LANG"});
   // Stand on the second KING, as the person search does before it reports a match.
