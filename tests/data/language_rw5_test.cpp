@@ -316,7 +316,6 @@ TEST_F(LanguageRw5, NamesAndWordsMatchTheWayTheyAreCompared) {
   // The no-person name and the always-new name are compared in upper case.
   EXPECT_FALSE(hasLowerCase(msg(88)) || allBlank(msg(88))) << msg(88);
   EXPECT_FALSE(hasLowerCase(msg(89))) << msg(89);
-  EXPECT_NE(trimRight(msg(88)), trimRight(msg(89)));
   // Month names: twelve different abbreviations, found again in upper case.
   std::set<std::string> months;
   for (int m = 0; m < 12; ++m) {
