@@ -666,19 +666,17 @@ TerminalLook terminalLook(uint8_t attribute, int colours) {
     look.bold = (fg & 8) != 0;
     return look;
   }
-  // No colour: as the monochrome adapter read the same attributes.
+  // No colour: the monochrome adapter's reading of the attribute (7 normal,
+  // 0x70 reverse, 1 underline, bright bold, 0 hidden), widened to colour
+  // attributes by lightness: dark text on a lighter background is reverse.
+  static constexpr std::array<int, 8> kLightness = {0, 1, 4, 5, 2, 3, 6, 7};
   look.fg = COLOR_WHITE;
   look.bg = COLOR_BLACK;
   bool bright = (fg & 8) != 0;
-  if (bg != 0) {
-    look.reverse = true;
-    look.bold = bright;
-    look.blank = (fg & 7) == bg && !bright;
-  } else {
-    look.blank = fg == 0;
-    look.bold = bright;
-    look.underline = (fg & 7) == 1;
-  }
+  look.bold = bright;
+  look.reverse = bg != 0 && kLightness[bg] >= kLightness[fg & 7];
+  look.underline = bg == 0 && (fg & 7) == 1;
+  look.blank = (fg & 7) == bg && !bright;
   return look;
 }
 

@@ -66,7 +66,7 @@ TEST(TerminalColours, BlinkBitBlinksAtEveryDepth) {
   }
 }
 
-TEST(TerminalColours, MonochromeFollowsTheMonochromeAdapter) {
+TEST(TerminalColours, MonochromeFollowsTheMonochromeAdapterAndLightness) {
   struct Row {
     uint8_t attr;
     bool reverse, bold, underline, blank;
@@ -76,7 +76,10 @@ TEST(TerminalColours, MonochromeFollowsTheMonochromeAdapter) {
       {0x0F, false, true, false, false},   // bright
       {0x70, true, false, false, false},   // reverse (menu bars)
       {0x7F, true, true, false, false},    // bright on reverse
-      {0x1E, true, true, false, false},    // any background counts as light
+      {0x1E, false, true, false, false},   // light text on a darker background stays normal
+      {0x17, false, false, false, false},
+      {0x30, true, false, false, false},   // dark text on a lighter background is reverse
+      {0x4F, false, true, false, false},
       {0x01, false, false, true, false},   // blue on black underlines
       {0x09, false, true, true, false},
       {0x00, false, false, false, true},   // hidden
