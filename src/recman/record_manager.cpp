@@ -322,9 +322,8 @@ void RecordManager::placeCursor(Handle& h, int keyPath, int64_t rowid) {
   const uint8_t* rec = record_.data();
   cur.onKey = !isNullKey(spec, keyPath, rec);
   if (cur.onKey) {
-    std::string raw;
-    rawKey(spec, keyPath, rec, raw);
-    mapKey(spec, keyPath, reinterpret_cast<const uint8_t*>(raw.data()), cur.key);
+    rawKey(spec, keyPath, rec, raw_);
+    mapKey(spec, keyPath, reinterpret_cast<const uint8_t*>(raw_.data()), cur.key);
   } else {
     cur.key.clear();
   }
@@ -361,9 +360,8 @@ Status RecordManager::insert(Call& c) {
   if (inTransaction_) h.file->changedInTransaction = true;
   record_.assign(c.data, c.data + length);
   placeCursor(h, c.keyNumber, rowid);
-  std::string raw;
-  rawKey(spec, c.keyNumber, c.data, raw);
-  std::copy(raw.begin(), raw.end(), c.key);
+  rawKey(spec, c.keyNumber, c.data, raw_);
+  std::copy(raw_.begin(), raw_.end(), c.key);
   return Status::Success;
 }
 
@@ -386,9 +384,8 @@ Status RecordManager::update(Call& c) {
   if (inTransaction_) h.file->changedInTransaction = true;
   record_.assign(c.data, c.data + length);
   placeCursor(h, c.keyNumber, h.cursor.rowid);
-  std::string raw;
-  rawKey(spec, c.keyNumber, c.data, raw);
-  std::copy(raw.begin(), raw.end(), c.key);
+  rawKey(spec, c.keyNumber, c.data, raw_);
+  std::copy(raw_.begin(), raw_.end(), c.key);
   return Status::Success;
 }
 
@@ -411,9 +408,8 @@ Status RecordManager::deliver(Handle& h, Call& c, int keyPath, const Found& f) {
   const size_t n = std::min<size_t>(f.data.size(), c.dataLen);
   std::copy_n(f.data.begin(), n, c.data);
   c.dataLen = static_cast<uint16_t>(n);
-  std::string raw;
-  rawKey(spec, keyPath, f.data.data(), raw);
-  std::copy(raw.begin(), raw.end(), c.key);
+  rawKey(spec, keyPath, f.data.data(), raw_);
+  std::copy(raw_.begin(), raw_.end(), c.key);
   Cursor& cur = h.cursor;
   cur.keyPath = keyPath;
   cur.rowid = f.rowid;

@@ -134,7 +134,9 @@ class RecordManager {
   bool inTransaction_ = false;
   Status transactionFailure_ = Status::Success;
   Found found_;
+  // Scratch buffers kept between calls to spare an allocation per call.
   std::string mapped_;
+  std::string raw_;
   std::vector<uint8_t> record_;
 };
 
