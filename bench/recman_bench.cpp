@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "recman/file_spec.h"
+#include "recman/file_definition.h"
 #include "recman/record_manager.h"
 
 namespace {
@@ -73,11 +73,11 @@ std::array<uint8_t, 265> upperCaseSequence() {
   return acs;
 }
 
-FileSpec personSpec() {
-  FileSpec spec;
-  spec.recordLength = kPersonLength;
-  spec.pageSize = 1024;
-  spec.fileFlags = 9;
+FileDefinition personDefinition() {
+  FileDefinition def;
+  def.recordLength = kPersonLength;
+  def.pageSize = 1024;
+  def.fileFlags = 9;
   auto key = [](uint16_t pos, uint16_t len, uint16_t flags, uint8_t nullValue) {
     Key k;
     Segment s;
@@ -89,9 +89,9 @@ FileSpec personSpec() {
     k.length = len;
     return k;
   };
-  spec.keys = {key(1, 4, 256, 0), key(5, 10, 291, 0), key(15, 40, 291, 0), key(95, 15, 299, ' ')};
-  spec.collating = upperCaseSequence();
-  return spec;
+  def.keys = {key(1, 4, 256, 0), key(5, 10, 291, 0), key(15, 40, 291, 0), key(95, 15, 299, ' ')};
+  def.collating = upperCaseSequence();
+  return def;
 }
 
 std::string upper(std::string s) {
@@ -122,11 +122,11 @@ struct RecmanFile {
     return rm.call(op, pos, record.data(), len, key.data(), 64, keyNumber);
   }
   void create(const std::string& path) {
-    std::vector<uint8_t> spec = personSpec().encode();
-    uint16_t n = static_cast<uint16_t>(spec.size());
+    std::vector<uint8_t> def = personDefinition().encode();
+    uint16_t n = static_cast<uint16_t>(def.size());
     std::string name = path + " ";
     PositionBlock p;
-    if (rm.call(Op::Create, p, spec.data(), n, name.data(), static_cast<uint16_t>(name.size()), 0) !=
+    if (rm.call(Op::Create, p, def.data(), n, name.data(), static_cast<uint16_t>(name.size()), 0) !=
         Status::Success)
       std::abort();
   }

@@ -156,7 +156,7 @@ Status DataFile::open(const std::string& hostPath, const DataFileOptions& option
 
   {
     Statement st;
-    if ((rc = st.prepare(f->db_, "SELECT spec FROM rw_spec WHERE id = 1")) != SQLITE_OK)
+    if ((rc = st.prepare(f->db_, "SELECT definition FROM rw_definition WHERE id = 1")) != SQLITE_OK)
       return (rc & 0xFF) == SQLITE_ERROR ? Status::NotRecordManagerFile : statusFromSqlite(rc);
     Using use(st);
     rc = sqlite3_step(st.get());
@@ -164,7 +164,7 @@ Status DataFile::open(const std::string& hostPath, const DataFileOptions& option
       return rc == SQLITE_DONE ? Status::NotRecordManagerFile : statusFromSqlite(rc);
     const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st.get(), 0));
     const int n = sqlite3_column_bytes(st.get(), 0);
-    if (!p || parseFileSpec({p, static_cast<size_t>(n)}, f->spec_) != Status::Success)
+    if (!p || parseFileDefinition({p, static_cast<size_t>(n)}, f->def_) != Status::Success)
       return Status::NotRecordManagerFile;
   }
   if (Status s = f->prepareAll(); s != Status::Success) return s;
@@ -172,7 +172,7 @@ Status DataFile::open(const std::string& hostPath, const DataFileOptions& option
   return Status::Success;
 }
 
-Status DataFile::create(const std::string& hostPath, const FileSpec& spec) {
+Status DataFile::create(const std::string& hostPath, const FileDefinition& def) {
   const std::string temp = hostPath + ".rwnew" + std::to_string(::getpid());
   std::remove(temp.c_str());
   std::remove((temp + "-journal").c_str());
@@ -184,13 +184,13 @@ Status DataFile::create(const std::string& hostPath, const FileSpec& spec) {
   std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                     "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
                     "; PRAGMA journal_mode=DELETE; BEGIN;"
-                    " CREATE TABLE rw_spec(id INTEGER PRIMARY KEY CHECK (id = 1),"
-                    " spec BLOB NOT NULL);"
+                    " CREATE TABLE rw_definition(id INTEGER PRIMARY KEY CHECK (id = 1),"
+                    " definition BLOB NOT NULL);"
                     " CREATE TABLE rw_records(data BLOB NOT NULL";
-  for (size_t k = 0; k < spec.keys.size(); ++k) sql += ", " + column(static_cast<int>(k)) + " BLOB";
+  for (size_t k = 0; k < def.keys.size(); ++k) sql += ", " + column(static_cast<int>(k)) + " BLOB";
   sql += ");";
-  for (size_t k = 0; k < spec.keys.size(); ++k) {
-    const Key& key = spec.keys[k];
+  for (size_t k = 0; k < def.keys.size(); ++k) {
+    const Key& key = def.keys[k];
     const std::string c = column(static_cast<int>(k));
     sql += std::string(" CREATE ") + (key.duplicates ? "" : "UNIQUE ") + "INDEX rw_key" +
            std::to_string(k) + " ON rw_records(" + c + ")";
@@ -199,9 +199,9 @@ Status DataFile::create(const std::string& hostPath, const FileSpec& spec) {
   }
   if (rc == SQLITE_OK) rc = exec(db, sql);
   if (rc == SQLITE_OK) {
-    const std::vector<uint8_t> bytes = spec.encode();
+    const std::vector<uint8_t> bytes = def.encode();
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "INSERT INTO rw_spec(id, spec) VALUES(1, ?1)", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(db, "INSERT INTO rw_definition(id, definition) VALUES(1, ?1)", -1, &st, nullptr);
     if (rc == SQLITE_OK) {
       sqlite3_bind_blob(st, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
       rc = sqlite3_step(st);
@@ -227,7 +227,7 @@ Status DataFile::create(const std::string& hostPath, const FileSpec& spec) {
 }
 
 Status DataFile::prepareAll() {
-  const size_t n = spec_.keys.size();
+  const size_t n = def_.keys.size();
   std::string cols, params, sets;
   for (size_t k = 0; k < n; ++k) {
     const std::string c = column(static_cast<int>(k));
@@ -300,7 +300,7 @@ Status DataFile::readRow(sqlite3_stmt* st, int keyColumn, Found& out) {
     out.key.assign(k, static_cast<size_t>(sqlite3_column_bytes(st, keyColumn)));
   }
   // A record shorter than its fixed part was not written by this manager.
-  if (out.data.size() < spec_.recordLength) return Status::IoError;
+  if (out.data.size() < def_.recordLength) return Status::IoError;
   return Status::Success;
 }
 
@@ -322,16 +322,16 @@ Status DataFile::byPosition(int64_t rowid, int key, Found& out) {
 }
 
 Status DataFile::bindKeys(sqlite3_stmt* st, int firstParam, const uint8_t* record) {
-  for (size_t k = 0; k < spec_.keys.size(); ++k) {
+  for (size_t k = 0; k < def_.keys.size(); ++k) {
     const int key = static_cast<int>(k);
     const int param = firstParam + key;
-    nullKey_[k] = isNullKey(spec_, key, record);
+    nullKey_[k] = isNullKey(def_, key, record);
     if (nullKey_[k]) {
       sqlite3_bind_null(st, param);
       continue;
     }
-    rawKey(spec_, key, record, raw_);
-    mapKey(spec_, key, reinterpret_cast<const uint8_t*>(raw_.data()), mapped_[k]);
+    rawKey(def_, key, record, raw_);
+    mapKey(def_, key, reinterpret_cast<const uint8_t*>(raw_.data()), mapped_[k]);
     sqlite3_bind_blob(st, param, mapped_[k].data(), static_cast<int>(mapped_[k].size()),
                       SQLITE_STATIC);
   }
@@ -358,7 +358,7 @@ Status DataFile::insert(const uint8_t* record, size_t length, int64_t& rowid) {
 }
 
 Status DataFile::update(int64_t rowid, const uint8_t* record, size_t length) {
-  const size_t n = spec_.keys.size();
+  const size_t n = def_.keys.size();
   {
     Using use(keysByRowid_);
     sqlite3_stmt* st = keysByRowid_.get();
@@ -367,15 +367,15 @@ Status DataFile::update(int64_t rowid, const uint8_t* record, size_t length) {
     if (rc != SQLITE_ROW)
       return rc == SQLITE_DONE ? Status::InvalidPositioning : statusFromSqlite(rc);
     for (size_t k = 0; k < n; ++k) {
-      if (spec_.keys[k].modifiable) continue;
+      if (def_.keys[k].modifiable) continue;
       const int key = static_cast<int>(k);
       const int col = 1 + key;
       const bool wasNull = sqlite3_column_type(st, col) == SQLITE_NULL;
-      const bool nowNull = isNullKey(spec_, key, record);
+      const bool nowNull = isNullKey(def_, key, record);
       if (wasNull != nowNull) return Status::KeyNotModifiable;
       if (nowNull) continue;
-      rawKey(spec_, key, record, raw_);
-      mapKey(spec_, key, reinterpret_cast<const uint8_t*>(raw_.data()), mapped_[k]);
+      rawKey(def_, key, record, raw_);
+      mapKey(def_, key, reinterpret_cast<const uint8_t*>(raw_.data()), mapped_[k]);
       const auto* old = static_cast<const char*>(sqlite3_column_blob(st, col));
       const size_t oldSize = static_cast<size_t>(sqlite3_column_bytes(st, col));
       if (oldSize != mapped_[k].size() || std::memcmp(old, mapped_[k].data(), oldSize) != 0)

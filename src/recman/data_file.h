@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "recman/codes.h"
-#include "recman/file_spec.h"
+#include "recman/file_definition.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -81,9 +81,9 @@ class DataFile {
   // Makes a new empty data file at hostPath, replacing any file there.  The
   // file is built beside the target and renamed over it, so a failure or a
   // crash leaves either the old file or the complete new one.
-  static Status create(const std::string& hostPath, const FileSpec& spec);
+  static Status create(const std::string& hostPath, const FileDefinition& def);
 
-  const FileSpec& spec() const { return spec_; }
+  const FileDefinition& definition() const { return def_; }
   bool readOnly() const;
 
   // Key searches.  `key` is the mapped key value for the searches that take
@@ -120,7 +120,7 @@ class DataFile {
   Status readRow(sqlite3_stmt* st, int key, Found& out);
 
   sqlite3* db_ = nullptr;
-  FileSpec spec_;
+  FileDefinition def_;
   Statement insert_;
   Statement update_;
   Statement delete_;

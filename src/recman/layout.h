@@ -1,5 +1,5 @@
 // Byte layouts the callers share with the record manager: the file
-// specification of create and stat, and the 128-byte position block.  Every
+// definition of create and stat, and the 128-byte position block.  Every
 // field is named once here with its offset and width; code reads and writes
 // the buffers only through these accessors.
 #pragma once
@@ -48,8 +48,8 @@ struct Bytes {
   uint8_t* at(uint8_t* b) const { return b + offset; }
 };
 
-// File specification: the head of the create buffer and of the stat answer.
-namespace file_spec {
+// File header: the head of the create buffer and of the stat answer.
+namespace file_header {
 constexpr size_t kSize = 16;
 constexpr U16 recordLength{0};
 constexpr U16 pageSize{2};
@@ -58,11 +58,11 @@ constexpr U32 recordCount{6};  // stat answer only; reserved in create
 constexpr U16 fileFlags{10};
 constexpr U16 reserved{12};
 constexpr U16 unusedPages{14};
-}  // namespace file_spec
+}  // namespace file_header
 
-// One key segment specification; one follows the file specification for
+// One key segment; one follows the file header for
 // every segment of every key, in key order.
-namespace key_spec {
+namespace key_segment {
 constexpr size_t kSize = 16;
 constexpr U16 position{0};  // 1-based offset of the segment in the record
 constexpr U16 length{2};
@@ -71,9 +71,9 @@ constexpr U32 uniqueValues{6};  // stat answer only; reserved in create
 constexpr U8 extendedType{10};
 constexpr U8 nullValue{11};
 constexpr Bytes reserved{12, 4};
-}  // namespace key_spec
+}  // namespace key_segment
 
-// Alternate collating sequence: follows the last key specification when any
+// Alternate collating sequence: follows the last key segment when any
 // key uses it.
 namespace collating {
 constexpr size_t kSize = 265;

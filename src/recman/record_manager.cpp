@@ -256,8 +256,8 @@ void RecordManager::closeHandle(size_t slot) {
 }
 
 Status RecordManager::create(Call& c) {
-  FileSpec spec;
-  if (Status s = parseFileSpec({c.data, c.dataLen}, spec); s != Status::Success) return s;
+  FileDefinition def;
+  if (Status s = parseFileDefinition({c.data, c.dataLen}, def); s != Status::Success) return s;
   Status s;
   const std::string host = hostPath(c, s);
   if (s != Status::Success) return s;
@@ -271,23 +271,23 @@ Status RecordManager::create(Call& c) {
     for (const auto& f : files_)
       if (f->path == path) return Status::AccessDenied;
   }
-  return DataFile::create(host, spec);
+  return DataFile::create(host, def);
 }
 
 Status RecordManager::stat(Call& c) {
   Handle* h = handleOf(c.pos);
   DataFile& d = *h->file->data;
-  const FileSpec& spec = d.spec();
-  std::vector<uint8_t> out = spec.encode();
+  const FileDefinition& def = d.definition();
+  std::vector<uint8_t> out = def.encode();
   uint32_t count = 0;
   if (Status s = d.recordCount(count); s != Status::Success) return s;
-  layout::file_spec::recordCount.set(out.data(), count);
-  size_t at = layout::file_spec::kSize;
-  for (size_t k = 0; k < spec.keys.size(); ++k) {
+  layout::file_header::recordCount.set(out.data(), count);
+  size_t at = layout::file_header::kSize;
+  for (size_t k = 0; k < def.keys.size(); ++k) {
     uint32_t unique = 0;
     if (Status s = d.uniqueValues(static_cast<int>(k), unique); s != Status::Success) return s;
-    layout::key_spec::uniqueValues.set(out.data() + at, unique);
-    at += layout::key_spec::kSize * spec.keys[k].segments.size();
+    layout::key_segment::uniqueValues.set(out.data() + at, unique);
+    at += layout::key_segment::kSize * def.keys[k].segments.size();
   }
   const size_t n = std::min<size_t>(out.size(), c.dataLen);
   std::copy_n(out.begin(), n, c.data);
@@ -296,34 +296,34 @@ Status RecordManager::stat(Call& c) {
 }
 
 Status RecordManager::recordFromCaller(const Handle& h, const Call& c, size_t& length) const {
-  const FileSpec& spec = h.file->data->spec();
+  const FileDefinition& def = h.file->data->definition();
   length = c.dataLen;
-  if (length < spec.recordLength) return Status::DataBufferTooShort;
+  if (length < def.recordLength) return Status::DataBufferTooShort;
   // A fixed-length file takes exactly its record; a longer buffer would be
   // cut without a word.
-  if (!spec.variableLength() && length != spec.recordLength) return Status::DataBufferTooShort;
+  if (!def.variableLength() && length != def.recordLength) return Status::DataBufferTooShort;
   return Status::Success;
 }
 
 Status RecordManager::searchKey(const Handle& h, const Call& c, std::string& mapped) const {
-  const FileSpec& spec = h.file->data->spec();
-  const Key& k = spec.keys[static_cast<size_t>(c.keyNumber)];
+  const FileDefinition& def = h.file->data->definition();
+  const Key& k = def.keys[static_cast<size_t>(c.keyNumber)];
   if (c.keyLen < k.length) return Status::KeyBufferTooShort;
-  mapKey(spec, c.keyNumber, c.key, mapped);
+  mapKey(def, c.keyNumber, c.key, mapped);
   return Status::Success;
 }
 
 void RecordManager::placeCursor(Handle& h, int keyPath, int64_t rowid) {
-  const FileSpec& spec = h.file->data->spec();
+  const FileDefinition& def = h.file->data->definition();
   Cursor& cur = h.cursor;
   cur.keyPath = keyPath;
   cur.rowid = rowid;
   cur.current = true;
   const uint8_t* rec = record_.data();
-  cur.onKey = !isNullKey(spec, keyPath, rec);
+  cur.onKey = !isNullKey(def, keyPath, rec);
   if (cur.onKey) {
-    rawKey(spec, keyPath, rec, raw_);
-    mapKey(spec, keyPath, reinterpret_cast<const uint8_t*>(raw_.data()), cur.key);
+    rawKey(def, keyPath, rec, raw_);
+    mapKey(def, keyPath, reinterpret_cast<const uint8_t*>(raw_.data()), cur.key);
   } else {
     cur.key.clear();
   }
@@ -345,12 +345,12 @@ Status RecordManager::writeFailed(Status s) {
 Status RecordManager::insert(Call& c) {
   Handle& h = *handleOf(c.pos);
   DataFile& d = *h.file->data;
-  const FileSpec& spec = d.spec();
+  const FileDefinition& def = d.definition();
   if (h.readOnly || d.readOnly()) return Status::AccessDenied;
   if (inTransaction_ && transactionFailure_ != Status::Success) return transactionFailure_;
-  if (c.keyNumber < 0 || static_cast<size_t>(c.keyNumber) >= spec.keys.size())
+  if (c.keyNumber < 0 || static_cast<size_t>(c.keyNumber) >= def.keys.size())
     return Status::InvalidKeyNumber;
-  const Key& k = spec.keys[static_cast<size_t>(c.keyNumber)];
+  const Key& k = def.keys[static_cast<size_t>(c.keyNumber)];
   if (c.keyLen < k.length) return Status::KeyBufferTooShort;
   size_t length = 0;
   if (Status s = recordFromCaller(h, c, length); s != Status::Success) return s;
@@ -360,7 +360,7 @@ Status RecordManager::insert(Call& c) {
   if (inTransaction_) h.file->changedInTransaction = true;
   record_.assign(c.data, c.data + length);
   placeCursor(h, c.keyNumber, rowid);
-  rawKey(spec, c.keyNumber, c.data, raw_);
+  rawKey(def, c.keyNumber, c.data, raw_);
   std::copy(raw_.begin(), raw_.end(), c.key);
   return Status::Success;
 }
@@ -368,13 +368,13 @@ Status RecordManager::insert(Call& c) {
 Status RecordManager::update(Call& c) {
   Handle& h = *handleOf(c.pos);
   DataFile& d = *h.file->data;
-  const FileSpec& spec = d.spec();
+  const FileDefinition& def = d.definition();
   if (h.readOnly || d.readOnly()) return Status::AccessDenied;
   if (inTransaction_ && transactionFailure_ != Status::Success) return transactionFailure_;
   if (!h.cursor.current) return Status::InvalidPositioning;
-  if (c.keyNumber < 0 || static_cast<size_t>(c.keyNumber) >= spec.keys.size())
+  if (c.keyNumber < 0 || static_cast<size_t>(c.keyNumber) >= def.keys.size())
     return Status::InvalidKeyNumber;
-  const Key& k = spec.keys[static_cast<size_t>(c.keyNumber)];
+  const Key& k = def.keys[static_cast<size_t>(c.keyNumber)];
   if (c.keyLen < k.length) return Status::KeyBufferTooShort;
   size_t length = 0;
   if (Status s = recordFromCaller(h, c, length); s != Status::Success) return s;
@@ -384,7 +384,7 @@ Status RecordManager::update(Call& c) {
   if (inTransaction_) h.file->changedInTransaction = true;
   record_.assign(c.data, c.data + length);
   placeCursor(h, c.keyNumber, h.cursor.rowid);
-  rawKey(spec, c.keyNumber, c.data, raw_);
+  rawKey(def, c.keyNumber, c.data, raw_);
   std::copy(raw_.begin(), raw_.end(), c.key);
   return Status::Success;
 }
@@ -404,11 +404,11 @@ Status RecordManager::remove(Call& c) {
 }
 
 Status RecordManager::deliver(Handle& h, Call& c, int keyPath, const Found& f) {
-  const FileSpec& spec = h.file->data->spec();
+  const FileDefinition& def = h.file->data->definition();
   const size_t n = std::min<size_t>(f.data.size(), c.dataLen);
   std::copy_n(f.data.begin(), n, c.data);
   c.dataLen = static_cast<uint16_t>(n);
-  rawKey(spec, keyPath, f.data.data(), raw_);
+  rawKey(def, keyPath, f.data.data(), raw_);
   std::copy(raw_.begin(), raw_.end(), c.key);
   Cursor& cur = h.cursor;
   cur.keyPath = keyPath;
@@ -422,11 +422,11 @@ Status RecordManager::deliver(Handle& h, Call& c, int keyPath, const Found& f) {
 Status RecordManager::get(Op op, Call& c) {
   Handle& h = *handleOf(c.pos);
   DataFile& d = *h.file->data;
-  const FileSpec& spec = d.spec();
-  if (c.keyNumber < 0 || static_cast<size_t>(c.keyNumber) >= spec.keys.size())
+  const FileDefinition& def = d.definition();
+  if (c.keyNumber < 0 || static_cast<size_t>(c.keyNumber) >= def.keys.size())
     return Status::InvalidKeyNumber;
   const int key = c.keyNumber;
-  if (c.keyLen < spec.keys[static_cast<size_t>(key)].length) return Status::KeyBufferTooShort;
+  if (c.keyLen < def.keys[static_cast<size_t>(key)].length) return Status::KeyBufferTooShort;
 
   Status s = Status::Success;
   Cursor& cur = h.cursor;
@@ -487,11 +487,11 @@ Status RecordManager::getPosition(Call& c) {
 Status RecordManager::getDirect(Call& c) {
   Handle& h = *handleOf(c.pos);
   DataFile& d = *h.file->data;
-  const FileSpec& spec = d.spec();
+  const FileDefinition& def = d.definition();
   if (c.dataLen < 4) return Status::DataBufferTooShort;
-  if (c.keyNumber < 0 || static_cast<size_t>(c.keyNumber) >= spec.keys.size())
+  if (c.keyNumber < 0 || static_cast<size_t>(c.keyNumber) >= def.keys.size())
     return Status::InvalidKeyNumber;
-  if (c.keyLen < spec.keys[static_cast<size_t>(c.keyNumber)].length)
+  if (c.keyLen < def.keys[static_cast<size_t>(c.keyNumber)].length)
     return Status::KeyBufferTooShort;
   const uint32_t position = layout::physicalPosition.get(c.data);
   if (position == 0) return Status::InvalidRecordAddress;

@@ -76,7 +76,7 @@ TEST(RecordManagerDurability, AKilledWriterLeavesEveryAcknowledgedRecordAndSound
   {
     RecordManager rm;
     Client c{rm};
-    ASSERT_EQ(c.create(path, sampleSpec()), Status::Success);
+    ASSERT_EQ(c.create(path, sampleDefinition()), Status::Success);
   }
 
   std::mt19937 random(20240607);

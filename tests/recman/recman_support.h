@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "recman/file_spec.h"
+#include "recman/file_definition.h"
 #include "recman/layout.h"
 #include "recman/record_manager.h"
 
@@ -68,21 +68,21 @@ inline Segment segment(uint16_t pos, uint16_t len, uint16_t flags, uint8_t nullV
   return s;
 }
 
-inline FileSpec sampleSpec() {
-  FileSpec spec;
-  spec.recordLength = kRecordLength;
-  spec.pageSize = 1024;
-  spec.fileFlags = 8;
+inline FileDefinition sampleDefinition() {
+  FileDefinition def;
+  def.recordLength = kRecordLength;
+  def.pageSize = 1024;
+  def.fileFlags = 8;
   auto key = [](Segment s) {
     Key k;
     k.segments = {s};
     k.length = s.length;
     return k;
   };
-  spec.keys = {key(segment(1, 4, 256)), key(segment(5, 10, 291)),
+  def.keys = {key(segment(1, 4, 256)), key(segment(5, 10, 291)),
                key(segment(15, 15, 299, ' ')), key(segment(30, 8, 290))};
-  spec.collating = upperCaseSequence();
-  return spec;
+  def.collating = upperCaseSequence();
+  return def;
 }
 
 inline std::string numberKey(uint32_t n) {
@@ -129,8 +129,8 @@ struct Client {
     key.resize(64, ' ');
     return call(Op::Open, mode);
   }
-  Status create(const std::string& name, const FileSpec& spec, int keyNumber = 0) {
-    std::vector<uint8_t> buf = spec.encode();
+  Status create(const std::string& name, const FileDefinition& def, int keyNumber = 0) {
+    std::vector<uint8_t> buf = def.encode();
     std::string k = name + " ";
     uint16_t len = static_cast<uint16_t>(buf.size());
     return rm.call(Op::Create, pos, buf.data(), len, k.data(), static_cast<uint16_t>(k.size()),
@@ -161,7 +161,7 @@ struct Client {
     uint16_t len = static_cast<uint16_t>(buf.size());
     if (rm.call(Op::Stat, pos, buf.data(), len, key.data(), 64, 0) != Status::Success)
       return UINT32_MAX;
-    return layout::file_spec::recordCount.get(reinterpret_cast<const uint8_t*>(buf.data()));
+    return layout::file_header::recordCount.get(reinterpret_cast<const uint8_t*>(buf.data()));
   }
 };
 

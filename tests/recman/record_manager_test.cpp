@@ -21,7 +21,7 @@ class RecordManagerTest : public ::testing::Test {
   Client people{rm};
 
   void SetUp() override {
-    ASSERT_EQ(people.create("PEOPLE.DT5", sampleSpec()), Status::Success);
+    ASSERT_EQ(people.create("PEOPLE.DT5", sampleDefinition()), Status::Success);
     ASSERT_EQ(people.open("PEOPLE.DT5"), Status::Success);
   }
 
@@ -327,10 +327,10 @@ TEST_F(RecordManagerTest, ShortBuffersAreRefusedOrFilledAsFarAsTheyGo) {
   EXPECT_EQ(people.insert(sampleRecord(2, "X") + "extra"), Status::DataBufferTooShort);
   EXPECT_EQ(people.recordCount(), 1u);
 
-  // Stat with a buffer too small for the specification.
-  std::string spec(30, '\0');
+  // Stat with a buffer too small for the file definition.
+  std::string def(30, '\0');
   len = 30;
-  EXPECT_EQ(rm.call(Op::Stat, people.pos, spec.data(), len, people.key.data(), 64, 0),
+  EXPECT_EQ(rm.call(Op::Stat, people.pos, def.data(), len, people.key.data(), 64, 0),
             Status::DataBufferTooShort);
 }
 
@@ -382,7 +382,7 @@ TEST_F(RecordManagerTest, UpdateAndDeleteWorkOnTheCurrentRecord) {
   EXPECT_EQ(people.recordCount(), 2u);
 }
 
-TEST_F(RecordManagerTest, StatLaysOutTheSpecificationWithTheRecordCountAtOffsetSix) {
+TEST_F(RecordManagerTest, StatLaysOutTheFileDefinitionWithTheRecordCountAtOffsetSix) {
   // The person file's create buffer built by hand: 16 + 4 x 16 + 265 = 345 bytes.
   std::vector<uint8_t> create(345, 0);
   auto put16 = [&](size_t at, uint16_t v) {
@@ -432,7 +432,7 @@ TEST_F(RecordManagerTest, StatLaysOutTheSpecificationWithTheRecordCountAtOffsetS
     const size_t at = 16 + 16 * k;
     EXPECT_TRUE(std::equal(create.begin() + at, create.begin() + at + 6, answer.begin() + at));
     EXPECT_EQ(answer[at + 11], create[at + 11]) << "null value";
-    const uint32_t unique = layout::key_spec::uniqueValues.get(answer.data() + at);
+    const uint32_t unique = layout::key_segment::uniqueValues.get(answer.data() + at);
     EXPECT_EQ(unique, std::vector<uint32_t>({3, 1, 2, 0})[k]);
   }
   EXPECT_TRUE(std::equal(create.begin() + 80, create.end(), answer.begin() + 80));
@@ -441,44 +441,44 @@ TEST_F(RecordManagerTest, StatLaysOutTheSpecificationWithTheRecordCountAtOffsetS
 TEST_F(RecordManagerTest, CreateReplacesAnExistingFile) {
   insertCodes({"A", "B"});
   Client creator{rm};
-  EXPECT_EQ(creator.create("PEOPLE.DT5", sampleSpec()), Status::AccessDenied)
+  EXPECT_EQ(creator.create("PEOPLE.DT5", sampleDefinition()), Status::AccessDenied)
       << "an open file is not replaced under its users";
   ASSERT_EQ(people.call(Op::Close), Status::Success);
-  EXPECT_EQ(creator.create("PEOPLE.DT5", sampleSpec(), -1), Status::FileAlreadyExists);
-  ASSERT_EQ(creator.create("PEOPLE.DT5", sampleSpec()), Status::Success);
+  EXPECT_EQ(creator.create("PEOPLE.DT5", sampleDefinition(), -1), Status::FileAlreadyExists);
+  ASSERT_EQ(creator.create("PEOPLE.DT5", sampleDefinition()), Status::Success);
   ASSERT_EQ(people.open("PEOPLE.DT5"), Status::Success);
   EXPECT_EQ(people.recordCount(), 0u);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"PEOPLE.DT5"});
 
   Client nowhere{rm};
-  EXPECT_EQ(nowhere.create("NOSUCHDIR/X.DT5", sampleSpec()), Status::CreateIoError);
+  EXPECT_EQ(nowhere.create("NOSUCHDIR/X.DT5", sampleDefinition()), Status::CreateIoError);
 }
 
-TEST_F(RecordManagerTest, CreateChecksTheSpecification) {
+TEST_F(RecordManagerTest, CreateChecksTheFileDefinition) {
   const auto with = [](auto change) {
-    FileSpec s = sampleSpec();
+    FileDefinition s = sampleDefinition();
     change(s);
     return s.encode();
   };
-  std::vector<uint8_t> withoutCollatingSequence = sampleSpec().encode();
+  std::vector<uint8_t> withoutCollatingSequence = sampleDefinition().encode();
   withoutCollatingSequence.resize(withoutCollatingSequence.size() - 265);
   const struct {
     const char* why;
     std::vector<uint8_t> buffer;
     Status status;
   } cases[] = {
-      {"page size", with([](FileSpec& s) { s.pageSize = 1000; }), Status::PageSizeError},
-      {"record length", with([](FileSpec& s) { s.recordLength = 2; }), Status::InvalidRecordLength},
-      {"no keys", with([](FileSpec& s) { s.keys.clear(); }), Status::NumberOfKeys},
+      {"page size", with([](FileDefinition& s) { s.pageSize = 1000; }), Status::PageSizeError},
+      {"record length", with([](FileDefinition& s) { s.recordLength = 2; }), Status::InvalidRecordLength},
+      {"no keys", with([](FileDefinition& s) { s.keys.clear(); }), Status::NumberOfKeys},
       {"key past the record",
-       with([](FileSpec& s) { s.keys[1].segments[0].position = 55; }), Status::InvalidKeyPosition},
-      {"key length 0", with([](FileSpec& s) { s.keys[1].segments[0].length = 0; }),
+       with([](FileDefinition& s) { s.keys[1].segments[0].position = 55; }), Status::InvalidKeyPosition},
+      {"key length 0", with([](FileDefinition& s) { s.keys[1].segments[0].length = 0; }),
        Status::InvalidKeyLength},
-      {"no signature", with([](FileSpec& s) { (*s.collating)[0] = 0; }),
+      {"no signature", with([](FileDefinition& s) { (*s.collating)[0] = 0; }),
        Status::InvalidCollatingSequence},
       {"unknown key type",
-       with([](FileSpec& s) { s.keys[0].segments[0].type = 7; }), Status::KeyTypeError},
-      {"segments disagree on duplicates", with([](FileSpec& s) {
+       with([](FileDefinition& s) { s.keys[0].segments[0].type = 7; }), Status::KeyTypeError},
+      {"segments disagree on duplicates", with([](FileDefinition& s) {
          s.keys[1].segments[0].flags |= layout::key_flag::kSegmented;
          s.keys[1].segments.push_back(segment(40, 4, 256 | 2));
        }),
@@ -497,9 +497,9 @@ TEST_F(RecordManagerTest, CreateChecksTheSpecification) {
 }
 
 TEST_F(RecordManagerTest, SegmentedAndIntegerKeysSortByValue) {
-  FileSpec spec;
-  spec.recordLength = 12;
-  spec.pageSize = 512;
+  FileDefinition def;
+  def.recordLength = 12;
+  def.pageSize = 512;
   Key k0;  // a little-endian signed integer
   k0.segments = {segment(1, 4, 256)};
   k0.segments[0].type = layout::key_type::kInteger;
@@ -508,9 +508,9 @@ TEST_F(RecordManagerTest, SegmentedAndIntegerKeysSortByValue) {
   Key k1;  // two segments: a letter, then a descending byte
   k1.segments = {segment(5, 1, 256 | 16 | 1), segment(6, 1, 256 | 64 | 1)};
   k1.length = 2;
-  spec.keys = {k0, k1};
+  def.keys = {k0, k1};
   Client c{rm};
-  ASSERT_EQ(c.create("INTS.DT5", spec), Status::Success);
+  ASSERT_EQ(c.create("INTS.DT5", def), Status::Success);
   ASSERT_EQ(c.open("INTS.DT5"), Status::Success);
   const int32_t values[] = {5, -3, 300, 0, -70000};
   const char seg[][2] = {{'B', 1}, {'A', 1}, {'B', 9}, {'A', 5}, {'B', 5}};
@@ -542,7 +542,7 @@ TEST_F(RecordManagerTest, SegmentedAndIntegerKeysSortByValue) {
 
 TEST_F(RecordManagerTest, TransactionsCommitOrLeaveNothing) {
   Client places{rm};
-  ASSERT_EQ(places.create("PLACES.DT5", sampleSpec()), Status::Success);
+  ASSERT_EQ(places.create("PLACES.DT5", sampleDefinition()), Status::Success);
   ASSERT_EQ(places.open("PLACES.DT5"), Status::Success);
   uint16_t len = 0;
   PositionBlock none;
@@ -601,7 +601,7 @@ TEST_F(RecordManagerTest, FiveFilesKeepTheirOwnPositions) {
   std::vector<std::unique_ptr<Client>> files;
   for (int f = 0; f < 5; ++f) {
     files.push_back(std::make_unique<Client>(rm));
-    ASSERT_EQ(files[f]->create(names[f], sampleSpec()), Status::Success);
+    ASSERT_EQ(files[f]->create(names[f], sampleDefinition()), Status::Success);
     ASSERT_EQ(files[f]->open(names[f]), Status::Success);
     for (uint32_t n = 1; n <= 4; ++n)
       ASSERT_EQ(files[f]->insert(sampleRecord(n * 10 + f, "F" + std::to_string(f))), Status::Success);
@@ -629,7 +629,7 @@ TEST_F(RecordManagerTest, StopLeavesTheManagerInactiveUntilStarted) {
   Client c{rm};
   EXPECT_EQ(c.open("PEOPLE.DT5"), Status::ManagerInactive);
   EXPECT_EQ(people.get(Op::GetFirst, 0), Status::ManagerInactive);
-  EXPECT_EQ(c.create("NEW.DT5", sampleSpec()), Status::ManagerInactive);
+  EXPECT_EQ(c.create("NEW.DT5", sampleDefinition()), Status::ManagerInactive);
   rm.start();
   EXPECT_EQ(people.get(Op::GetFirst, 0), Status::FileNotOpen);
   ASSERT_EQ(c.open("PEOPLE.DT5"), Status::Success);

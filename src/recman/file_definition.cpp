@@ -1,4 +1,4 @@
-#include "recman/file_spec.h"
+#include "recman/file_definition.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@ namespace rw::recman {
 
 namespace {
 
-namespace fs = layout::file_spec;
-namespace ks = layout::key_spec;
+namespace fs = layout::file_header;
+namespace ks = layout::key_segment;
 namespace kf = layout::key_flag;
 namespace kt = layout::key_type;
 namespace cs = layout::collating;
@@ -37,21 +37,21 @@ Status checkType(const Segment& s) {
 
 }  // namespace
 
-bool FileSpec::variableLength() const {
+bool FileDefinition::variableLength() const {
   return (fileFlags & layout::file_flag::kVariableLength) != 0;
 }
 
-size_t FileSpec::segmentCount() const {
+size_t FileDefinition::segmentCount() const {
   size_t n = 0;
   for (const Key& k : keys) n += k.segments.size();
   return n;
 }
 
-size_t FileSpec::encodedSize() const {
+size_t FileDefinition::encodedSize() const {
   return fs::kSize + ks::kSize * segmentCount() + (collating ? cs::kSize : 0);
 }
 
-std::vector<uint8_t> FileSpec::encode() const {
+std::vector<uint8_t> FileDefinition::encode() const {
   std::vector<uint8_t> out(encodedSize(), 0);
   uint8_t* b = out.data();
   fs::recordLength.set(b, recordLength);
@@ -74,17 +74,17 @@ std::vector<uint8_t> FileSpec::encode() const {
   return out;
 }
 
-Status parseFileSpec(std::span<const uint8_t> buffer, FileSpec& spec) {
-  spec = FileSpec{};
+Status parseFileDefinition(std::span<const uint8_t> buffer, FileDefinition& def) {
+  def = FileDefinition{};
   if (buffer.size() < fs::kSize) return Status::DataBufferTooShort;
   const uint8_t* b = buffer.data();
-  spec.recordLength = fs::recordLength.get(b);
-  spec.pageSize = fs::pageSize.get(b);
-  spec.fileFlags = fs::fileFlags.get(b);
+  def.recordLength = fs::recordLength.get(b);
+  def.pageSize = fs::pageSize.get(b);
+  def.fileFlags = fs::fileFlags.get(b);
   const uint16_t keyCount = fs::keyCount.get(b);
 
-  if (spec.recordLength < 4) return Status::InvalidRecordLength;
-  if (spec.pageSize < 512 || spec.pageSize > 4096 || spec.pageSize % 512 != 0)
+  if (def.recordLength < 4) return Status::InvalidRecordLength;
+  if (def.pageSize < 512 || def.pageSize > 4096 || def.pageSize % 512 != 0)
     return Status::PageSizeError;
   if (keyCount == 0 || keyCount > kMaxKeys) return Status::NumberOfKeys;
 
@@ -111,7 +111,7 @@ Status parseFileSpec(std::span<const uint8_t> buffer, FileSpec& spec) {
       more = (s.flags & kf::kSegmented) != 0;
 
       if (s.length == 0) return Status::InvalidKeyLength;
-      if (s.position < 1 || s.position + s.length - 1 > spec.recordLength)
+      if (s.position < 1 || s.position + s.length - 1 > def.recordLength)
         return Status::InvalidKeyPosition;
       if (Status st = checkType(s); st != Status::Success) return st;
       if ((s.flags & kf::kCollating) && !isString(s)) return Status::InconsistentKeyFlags;
@@ -130,7 +130,7 @@ Status parseFileSpec(std::span<const uint8_t> buffer, FileSpec& spec) {
       key.segments.push_back(s);
     }
     if (key.length > kMaxKeyLength) return Status::InvalidKeyLength;
-    spec.keys.push_back(std::move(key));
+    def.keys.push_back(std::move(key));
   }
 
   if (anyCollating) {
@@ -138,20 +138,20 @@ Status parseFileSpec(std::span<const uint8_t> buffer, FileSpec& spec) {
     if (cs::signature.get(b + at) != cs::kSignature) return Status::InvalidCollatingSequence;
     std::array<uint8_t, cs::kSize> table{};
     std::copy(b + at, b + at + cs::kSize, table.begin());
-    spec.collating = table;
+    def.collating = table;
   }
   return Status::Success;
 }
 
-void rawKey(const FileSpec& spec, int key, const uint8_t* record, std::string& out) {
-  const Key& k = spec.keys[static_cast<size_t>(key)];
+void rawKey(const FileDefinition& def, int key, const uint8_t* record, std::string& out) {
+  const Key& k = def.keys[static_cast<size_t>(key)];
   out.clear();
   for (const Segment& s : k.segments)
     out.append(reinterpret_cast<const char*>(record) + s.position - 1, s.length);
 }
 
-bool isNullKey(const FileSpec& spec, int key, const uint8_t* record) {
-  const Key& k = spec.keys[static_cast<size_t>(key)];
+bool isNullKey(const FileDefinition& def, int key, const uint8_t* record) {
+  const Key& k = def.keys[static_cast<size_t>(key)];
   if (!k.nullable) return false;
   for (const Segment& s : k.segments) {
     const uint8_t* p = record + s.position - 1;
@@ -161,11 +161,11 @@ bool isNullKey(const FileSpec& spec, int key, const uint8_t* record) {
   return true;
 }
 
-void mapKey(const FileSpec& spec, int key, const uint8_t* keyValue, std::string& out) {
-  const Key& k = spec.keys[static_cast<size_t>(key)];
+void mapKey(const FileDefinition& def, int key, const uint8_t* keyValue, std::string& out) {
+  const Key& k = def.keys[static_cast<size_t>(key)];
   out.resize(k.length);
   auto* o = reinterpret_cast<uint8_t*>(out.data());
-  const uint8_t* table = spec.collating ? cs::table.at(spec.collating->data()) : nullptr;
+  const uint8_t* table = def.collating ? cs::table.at(def.collating->data()) : nullptr;
   for (const Segment& s : k.segments) {
     const uint8_t* in = keyValue;
     switch (s.type) {

@@ -32,7 +32,7 @@ struct Key {
   bool collating = false;  // any segment maps through the collating sequence
 };
 
-struct FileSpec {
+struct FileDefinition {
   uint16_t recordLength = 0;
   uint16_t pageSize = 0;
   uint16_t fileFlags = 0;
@@ -43,26 +43,26 @@ struct FileSpec {
   bool variableLength() const;
   size_t segmentCount() const;
 
-  // Size of the specification laid out as create takes it and stat returns it.
+  // Size of the definition laid out as create takes it and stat returns it.
   size_t encodedSize() const;
-  // Lays the specification out (record count and unique-value counts zero).
+  // Lays the definition out (record count and unique-value counts zero).
   std::vector<uint8_t> encode() const;
 };
 
-// Reads and checks a create buffer.  On a status other than Success `spec`
-// is unspecified.
-Status parseFileSpec(std::span<const uint8_t> buffer, FileSpec& spec);
+// Reads and checks a create buffer.  On a status other than Success `def`
+// is left partly filled.
+Status parseFileDefinition(std::span<const uint8_t> buffer, FileDefinition& def);
 
 // The key value of a record as the key buffer carries it: the segments'
 // bytes one after the other.  `record` holds at least the fixed length.
-void rawKey(const FileSpec& spec, int key, const uint8_t* record, std::string& out);
+void rawKey(const FileDefinition& def, int key, const uint8_t* record, std::string& out);
 
 // True when the key of this record stays out of its index.
-bool isNullKey(const FileSpec& spec, int key, const uint8_t* record);
+bool isNullKey(const FileDefinition& def, int key, const uint8_t* record);
 
 // Maps a key value (as in the key buffer) so that comparing the results
 // byte by byte orders them as the key does: collating sequence, integer
 // byte order, descending segments.
-void mapKey(const FileSpec& spec, int key, const uint8_t* keyValue, std::string& out);
+void mapKey(const FileDefinition& def, int key, const uint8_t* keyValue, std::string& out);
 
 }  // namespace rw::recman
