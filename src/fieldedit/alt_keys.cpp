@@ -1,0 +1,108 @@
+#include "fieldedit/alt_keys.h"
+
+#include <string_view>
+
+#include "common/text.h"
+#include "machine/keys.h"
+
+namespace rw::fieldedit {
+namespace {
+
+// The fields of one 81-byte record.
+struct Field {
+  size_t offset;
+  size_t width;
+};
+constexpr Field kTextField{0, kAltKeyText};
+constexpr Field kStarField{78, 1};
+constexpr Field kLineEndField{79, 2};
+static_assert(kLineEndField.offset + kLineEndField.width == kAltKeyRecord);
+
+void putField(std::string& record, Field f, std::string_view value) {
+  record.replace(f.offset, f.width, common::fitText(value, f.width));
+}
+
+std::string_view getField(std::string_view record, Field f) { return record.substr(f.offset, f.width); }
+
+constexpr uint32_t kFullFileBytes = kAltKeySlots * kAltKeyRecord;
+
+}  // namespace
+
+std::string emptyAltKeySlot() { return common::fitText(std::string(1, kAltKeyEndMarker), kAltKeyText); }
+
+std::array<std::string, kAltKeySlots> AltKeyMacros::emptySlots() {
+  std::array<std::string, kAltKeySlots> slots;
+  slots.fill(emptyAltKeySlot());
+  return slots;
+}
+
+int altKeySlot(uint8_t scanCode) {
+  namespace scan = machine::scan;
+  int code = scanCode;
+  // The keyboard rows of the letters: Q..P, A..L, Z..M keep their codes.
+  bool letter = (code >= scan::kAltQ && code <= scan::kAltP) || (code >= scan::kAltA && code <= scan::kAltL) ||
+                (code >= scan::kAltZ && code <= scan::kAltM);
+  if (letter) return code - 15;
+  // The digits, minus and equals fill the gaps between the letter rows.
+  if (code >= scan::kAlt1 && code <= scan::kAlt1 + 3) return code - 94 - 15;
+  if (code >= scan::kAlt1 + 4 && code <= scan::kAlt1 + 8) return code - 85 - 15;
+  if (code >= scan::kAlt0 && code <= scan::kAltEquals) return code - 78 - 15;
+  return 0;
+}
+
+std::string altKeyTextToType(const AltKeyMacros& macros, int slot) {
+  if (slot < 1 || slot > kAltKeySlots) return {};
+  std::string text = common::trimRight(macros.slots[static_cast<size_t>(slot - 1)]);
+  size_t end = text.find(kAltKeyEndMarker);
+  if (end != std::string::npos) text.resize(end);
+  return text;
+}
+
+std::string altKeyRecord(const std::string& slotText) {
+  std::string record(kAltKeyRecord, ' ');
+  putField(record, kTextField, slotText);
+  putField(record, kStarField, "*");
+  putField(record, kLineEndField, "\r\n");
+  return record;
+}
+
+bool loadAltKeyMacros(machine::DosFileSystem& dos, AltKeyMacros& macros) {
+  macros.slots = AltKeyMacros::emptySlots();
+  auto opened = dos.open(macros.fileName, machine::OpenMode::kRandom, kAltKeyRecord);
+  if (!opened.ok()) return false;
+  machine::DosFile& file = opened.value;
+
+  auto size = file.size();
+  if (!size.ok()) return false;
+  if (size.value < static_cast<int64_t>(kFullFileBytes)) {
+    // Missing or damaged: start again with every slot empty.
+    const std::string empty = altKeyRecord(emptyAltKeySlot());
+    for (uint32_t n = 1; n <= kAltKeySlots; ++n)
+      if (!file.writeRecord(n, empty.data()).ok()) return false;
+  }
+
+  std::array<std::string, kAltKeySlots> slots;
+  std::string record(kAltKeyRecord, ' ');
+  for (uint32_t n = 1; n <= kAltKeySlots; ++n) {
+    auto got = file.readRecord(n, record.data());
+    if (!got.ok() || got.value != kAltKeyRecord) return false;
+    slots[n - 1] = std::string(getField(record, kTextField));
+  }
+  if (!file.close().ok()) return false;
+  macros.slots = std::move(slots);
+  return true;
+}
+
+bool storeAltKeyMacro(machine::DosFileSystem& dos, AltKeyMacros& macros, int slot, const std::string& text) {
+  if (slot < 1 || slot > kAltKeySlots) return false;
+  std::string slotText = common::fitText(text, kAltKeyText);
+  macros.slots[static_cast<size_t>(slot - 1)] = slotText;
+
+  auto opened = dos.open(macros.fileName, machine::OpenMode::kRandom, kAltKeyRecord);
+  if (!opened.ok()) return false;
+  const std::string record = altKeyRecord(slotText);
+  if (!opened.value.writeRecord(static_cast<uint32_t>(slot), record.data()).ok()) return false;
+  return opened.value.close().ok();
+}
+
+}  // namespace rw::fieldedit
