@@ -73,8 +73,10 @@ void Machine::pump(int timeoutMs) {
   while (ev) {
     switch (ev->kind) {
       case InputEvent::Kind::kKey:
+        // One key at a time: what the program shows after a key is on the
+        // screen before the next one is taken (and a scripted {Snap} sees it).
         keys_.push_back(ev->key);
-        break;
+        return;
       case InputEvent::Kind::kMouse: {
         bool pressChanged = ev->buttons != mouse_.buttons();
         mouse_.report(ev->mouseRow, ev->mouseCol, ev->buttons);
@@ -138,6 +140,11 @@ void Machine::waitMillis(uint64_t ms) {
   while (true) {
     uint64_t now = backend_->nowMillis();
     if (now >= end) return;
+    if (!keys_.empty()) {
+      // A key typed ahead waits for its reader; no need to look for more.
+      backend_->sleepMillis(end - now);
+      return;
+    }
     pump(static_cast<int>(std::min<uint64_t>(end - now, 200)));
   }
 }

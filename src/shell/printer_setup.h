@@ -1,0 +1,29 @@
+// Printer set-up: the control strings the user can send to the printer of
+// the LPT option before printing, by hand from the menu or automatically
+// from the launcher.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/options.h"
+
+namespace rw::shell {
+
+struct MainProgram;
+
+// The bytes of a choice (1..13, 20).  For the personal strings 1..3,
+// values outside 0..255 are not sent; their value fields are added to
+// `rejected` so the screen can show them.  Unknown choices give nothing.
+std::string printerChoiceBytes(const common::Options& o, int choice, std::vector<std::string>* rejected = nullptr);
+
+// Sends one choice to the printer without asking; a port that cannot take
+// the bytes is reported on the screen.  Returns false when the bytes did
+// not reach the printer.
+bool sendPrinterChoice(MainProgram& p, int choice);
+
+// The launcher's automatic strings: `NAstr` first for the program that
+// asks for it, then `NBstr`.
+void sendAutomaticPrinterStrings(MainProgram& p, bool additionalString);
+
+}  // namespace rw::shell
