@@ -274,6 +274,10 @@ void TerminalBackend::openTerminal() {
     }
   }
   if (::tcgetattr(fd_, &gEmergency.saved) != 0) giveUp("Rootwise could not read the terminal's settings.");
+  // Until terminfo is loaded a signal can at least put the line settings back.
+  gEmergency.fd = fd_;
+  gEmergency.length = 0;
+  gEmergency.armed = 1;
 
   int wake[2];
   if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -316,6 +320,7 @@ void TerminalBackend::openTerminal() {
 }
 
 void TerminalBackend::giveUp(const std::string& why) {
+  gEmergency.armed = 0;
   if (term_) {
     ::endwin();
     ::delscreen(term_);

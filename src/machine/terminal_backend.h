@@ -35,7 +35,13 @@ class TerminalError : public std::runtime_error {
 
 // Takes over the terminal (alternate screen, raw keys).  Only one terminal
 // back end may exist at a time: signal handlers are process-wide.  Throws
-// TerminalError.
+// TerminalError.  After restore() it draws nothing more and waitInput()
+// reports a hang-up, so a program that goes on by mistake ends instead of
+// waiting on a terminal that is no longer ours.
+//
+// Ends the process itself on SIGHUP, SIGINT and SIGTERM (exit status
+// 128 + signal) after giving the terminal back; Ctrl-C typed at the
+// keyboard is not a signal in raw mode but an InputEvent::kInterrupt.
 std::unique_ptr<Backend> makeTerminalBackend(const TerminalOptions& options = {});
 
 // --- Pieces of the back end that need no terminal, kept apart for tests. ---
