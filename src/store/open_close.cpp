@@ -1,0 +1,230 @@
+// Opening, creating and closing the five data files, and stopping the
+// record manager.
+#include <string>
+
+#include "common/options_file.h"
+#include "common/text.h"
+#include "machine/keys.h"
+#include "machine/machine.h"
+#include "store/audit.h"
+#include "store/record_store.h"
+
+namespace rw::store {
+
+using recman::Op;
+
+namespace {
+
+constexpr int kStatusRow = 25;
+constexpr int kOpeningColumn = 34;
+
+void printStatusLine(RecordStore& s, std::string_view text) {
+  s.console.print(text);
+  s.console.printNumber(s.status);
+  s.console.newline();
+}
+
+// The name the record manager is given: the data directory, the file name
+// and one blank, which ends the name for the manager.
+std::string managerName(const RecordStore& s, DataFile f) {
+  return s.dataDirectory + std::string(fileName(f)) + " ";
+}
+
+int fileCall(RecordStore& s, DataFile f, Op op, void* data, uint16_t length, std::string& name) {
+  s.keyNumber = 0;
+  uint16_t len = length;
+  s.manager.call(recman::code(op), s.status, s.position(f), data, len, name.data(),
+                 static_cast<uint16_t>(name.size()), 0);
+  return s.status;
+}
+
+int resetManager(RecordStore& s) {
+  std::string none(s.keyBuffer[index(DataFile::Person)].size(), ' ');
+  uint16_t len = 0;
+  s.manager.call(recman::code(Op::Reset), s.status, s.position(DataFile::Person), nullptr, len, none.data(),
+                 static_cast<uint16_t>(none.size()), 0);
+  return s.status;
+}
+
+void blankStatusRow(RecordStore& s) {
+  s.console.locate(kStatusRow, 2);
+  s.console.print(common::blanks(78));
+}
+
+[[noreturn]] void endProgram() { throw machine::ProgramExit{0}; }
+
+[[noreturn]] void endNotLoaded(RecordStore& s, const NotLoadedEnding& e) {
+  if (e.blankStatusRow) blankStatusRow(s);
+  if (e.beepAndEmptyLine) {
+    s.console.machine().beep();
+    s.console.newline();
+  }
+  for (const ShownText& line : e.lines) {
+    s.console.print(line.in(s.messages));
+    s.console.newline();
+  }
+  s.console.waitSeconds(e.pause);
+  endProgram();
+}
+
+// Tells which file is being opened.
+void announceOpening(RecordStore& s, DataFile f) {
+  const StoreProfile& p = s.profile;
+  if (f != DataFile::Person && !p.announceEveryFile) return;
+  if (p.openingOnStatusRow) {
+    s.console.locate(kStatusRow, kOpeningColumn);
+    // The mail file's shorter name also covers the end of the longer one before it.
+    s.console.print(p.opening.in(s.messages) + managerName(s, f) + (f == DataFile::Mail ? "  " : ""));
+  } else {
+    s.console.print(p.opening.in(s.messages) + s.dataDirectory + std::string(fileName(f)));
+    s.console.newline();
+  }
+}
+
+int openFile(RecordStore& s, DataFile f) {
+  announceOpening(s, f);
+  std::string name = managerName(s, f);
+  fileCall(s, f, Op::Open, s.record(f), s.dataLength[index(f)], name);
+  if (f == DataFile::Person && s.profile.blankStatusRowAfterPerson) {
+    const int st = s.status;
+    blankStatusRow(s);
+    s.status = st;
+  }
+  return s.status;
+}
+
+// A file that cannot be opened: the program goes on without it, and every
+// later call on it reports its own failure.
+void reportOpenFailure(RecordStore& s, DataFile f) {
+  auto& con = s.console;
+  if (!s.profile.problemReport) {
+    printStatusLine(s, s.profile.openErrors[index(f)]);
+    if (f == DataFile::Person) con.waitSeconds(s.profile.personOpenErrorPause);
+    return;
+  }
+  if (s.status == status::kFileNotFound) {
+    con.machine().beep();
+    con.print("File not found");
+    con.waitSeconds(4);
+    return;
+  }
+  con.newline();
+  printStatusLine(s, "ERROR opening file.   Btrieve error code=");
+  for (const char* line : {"There is a problem with your data files.", "Keep all existing backup copies of data files safe.",
+                           "Write protect your existing backup copies of data files.",
+                           "Make a new extra backup set of data files.  Then run the RWREPAIR program"}) {
+    con.print(line);
+    con.newline();
+  }
+  con.waitSeconds(3);
+  con.lineInput("Print this screen then Push Enter ");
+}
+
+// The person file is missing: asks whether to create the files.  True when
+// they were created; false when the user corrected the data directory.
+// Ends the program when the user quits.
+bool offerCreation(RecordStore& s, const std::function<std::string()>& correctDataDirectory) {
+  const StoreProfile& p = s.profile;
+  auto& con = s.console;
+  con.machine().beep();
+  con.newline();
+  con.newline();
+  con.print(p.noDataFiles.in(s.messages) + s.dataDirectory);
+  con.newline();
+  con.newline();
+  con.print(p.createQuestion.in(s.messages));
+  const std::string answer = common::upperAscii(common::trimRight(con.lineInput()));
+  con.newline();
+  const std::string yes = common::upperAscii(common::trimRight(p.yes.in(s.messages)));
+  if (!yes.empty() && answer == yes) {
+    createDataFiles(s);
+    return true;
+  }
+  for (size_t i = 0; i < p.declined.size(); ++i) {
+    con.newline();
+    if (i > 0) con.newline();
+    con.print(p.declined[i].in(s.messages));
+  }
+  if (p.declinedOffersOptions) {
+    const machine::Key key = con.machine().waitKey();
+    if (key != machine::Key::character(machine::ascii::kEsc) && correctDataDirectory) {
+      s.dataDirectory = common::dataPathOf(correctDataDirectory());
+      return false;
+    }
+    con.newline();
+    con.print(p.goodbye.in(s.messages));
+    con.newline();
+  } else {
+    con.newline();
+  }
+  stopRecordManager(s);
+  endProgram();
+}
+
+}  // namespace
+
+OpenResult openDataFiles(RecordStore& s, const std::function<std::string()>& correctDataDirectory) {
+  const StoreProfile& p = s.profile;
+  if (p.resetBeforeOpen && resetManager(s) != 0) {
+    printStatusLine(s, "RESET STAT=");
+    s.console.waitSeconds(2);
+  }
+  if (p.openingOnStatusRow && p.opening.message != 0)
+    s.messages.set(p.opening.message, common::trimRight(s.messages(p.opening.message)) + " ");
+
+  OpenResult result = OpenResult::kOpened;
+  bool createdWithoutAsking = false;
+  while (true) {
+    const int st = openFile(s, DataFile::Person);
+    if (st == 0) break;
+    if (st == status::kNotLoaded) endNotLoaded(s, p.notLoadedOnOpen);
+    if (st == status::kFileNotFound && p.offerCreation) {
+      if (offerCreation(s, correctDataDirectory)) result = OpenResult::kCreated;
+      continue;
+    }
+    // Files that could not be created are not created again and again.
+    if (st == status::kFileNotFound && !createdWithoutAsking) {
+      createDataFiles(s);
+      createdWithoutAsking = true;
+      result = OpenResult::kCreated;
+      continue;
+    }
+    reportOpenFailure(s, DataFile::Person);
+    break;
+  }
+
+  for (DataFile f : {DataFile::Marriage, DataFile::Location, DataFile::Source, DataFile::Mail}) {
+    if (f == DataFile::Mail && !p.openMailFile) continue;
+    if (openFile(s, f) != 0) reportOpenFailure(s, f);
+  }
+
+  if (p.auditFile != StoreProfile::AuditFile::kNone)
+    openAuditFile(s, p.auditFile == StoreProfile::AuditFile::kOpenAndCheckSize);
+  s.mail.set(MailRecord::changedMarker, "*");
+  return result;
+}
+
+void createDataFiles(RecordStore& s) {
+  for (DataFile f : kDataFiles) {
+    std::vector<uint8_t> spec = createBuffer(f);
+    s.console.print(s.profile.creating.in(s.messages) + s.dataDirectory + std::string(fileName(f)));
+    s.console.newline();
+    std::string name = managerName(s, f);
+    fileCall(s, f, Op::Create, spec.data(), static_cast<uint16_t>(spec.size()), name);
+    if (s.status == status::kNotLoaded && f == DataFile::Person) endNotLoaded(s, s.profile.notLoadedOnCreate);
+    if (s.status != 0) printStatusLine(s, s.profile.createError);
+  }
+}
+
+void closeDataFiles(RecordStore& s) {
+  for (DataFile f : kDataFiles) {
+    std::string none(s.keyBuffer[index(f)].size(), ' ');
+    fileCall(s, f, Op::Close, s.record(f), s.dataLength[index(f)], none);
+    const std::string& text = s.profile.closeErrors[index(f)];
+    if (s.status != 0 && !text.empty()) printStatusLine(s, text);
+  }
+  if (resetManager(s) != 0) printStatusLine(s, "RESET STAT=");
+  closeAuditFile(s);
+}
+
+}  // namespace rw::store

@@ -1,0 +1,455 @@
+// The record store's routines over single records.
+#include "store/record_store.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "common/text.h"
+#include "recman/layout.h"
+
+namespace rw::store {
+
+using recman::Op;
+
+namespace {
+
+constexpr size_t kStatBufferLength = 345;  // the person file's specification with its sequence
+constexpr size_t kStatKeyLength = 64;
+
+bool accepted(int status, std::initializer_list<int> also) {
+  return status == 0 || std::find(also.begin(), also.end(), status) != also.end();
+}
+
+bool leftToCaller(const std::vector<int>& statuses, int status) {
+  return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+}
+
+// A fixed diagnostic text followed by the status, printed as a number.
+void printStatus(RecordStore& s, std::string_view text) {
+  s.console.print(text);
+  s.console.printNumber(s.status);
+}
+
+void printStatusLine(RecordStore& s, std::string_view text) {
+  printStatus(s, text);
+  s.console.newline();
+}
+
+void beep(RecordStore& s) { s.console.machine().beep(); }
+void pause(RecordStore& s, int seconds) { s.console.waitSeconds(seconds); }
+
+int call(RecordStore& s, recman::PositionBlock& pos, Op op, void* data, uint16_t length, void* key,
+         uint16_t keyLength, int keyNumber) {
+  s.keyNumber = keyNumber;
+  uint16_t len = length;
+  s.manager.call(recman::code(op), s.status, pos, data, len, key, keyLength, keyNumber);
+  return s.status;
+}
+
+// Get equal by number on key 0 of a file.
+int getByNumber(RecordStore& s, DataFile f) {
+  s.setNumberKey(f);
+  return callManager(s, f, Op::GetEqual, 0);
+}
+
+// The number key of `xcode` into a record about to be inserted.
+template <class Record>
+void numberRecord(RecordStore& s, Record& r) {
+  r.set(Record::number, static_cast<uint32_t>(s.xcode));
+}
+
+}  // namespace
+
+RecordStore::RecordStore(recman::RecordManager& m, machine::Console& c, common::MessageTable& msg,
+                         StoreProfile p)
+    : manager(m), console(c), messages(msg), profile(std::move(p)) {
+  for (DataFile f : kDataFiles) {
+    dataLength[index(f)] = definition(f).recordLength;
+    keyBuffer[index(f)] = std::string(definition(f).keyBufferLength, ' ');
+  }
+  dateStamp = common::dateStamp(c.machine().today(), 11);
+  mail.set(MailRecord::changedMarker, "*");
+}
+
+uint8_t* RecordStore::record(DataFile f) {
+  switch (f) {
+    case DataFile::Person:
+      return person.data();
+    case DataFile::Marriage:
+      return marriage.data();
+    case DataFile::Location:
+      return location.data();
+    case DataFile::Source:
+      return source.data();
+    case DataFile::Mail:
+      break;
+  }
+  return mail.data();
+}
+
+const uint8_t* RecordStore::record(DataFile f) const {
+  return const_cast<RecordStore*>(this)->record(f);
+}
+
+void RecordStore::setKey(DataFile f, std::string_view value) {
+  std::string& k = keyBuffer[index(f)];
+  k = common::fitText(value, k.size());
+}
+
+void RecordStore::setNumberKey(DataFile f) { setKey(f, common::numberKey(static_cast<uint32_t>(xcode))); }
+
+int callManager(RecordStore& s, DataFile f, Op op, int keyNumber) {
+  std::string& key = s.keyBuffer[index(f)];
+  return call(s, s.position(f), op, s.record(f), s.dataLength[index(f)], key.data(),
+              static_cast<uint16_t>(key.size()), keyNumber);
+}
+
+// ---------------------------------------------------------------- person
+
+int insertPerson(RecordStore& s) {
+  PersonRecord& p = s.person;
+  numberRecord(s, p);
+  p.set(PersonRecord::nameCode, nameCode(p.get(PersonRecord::name), s.nameRules));
+  p.fill(PersonRecord::reserved968, 0);
+  p.fill(PersonRecord::reserved972, 0);
+  p.set(PersonRecord::lastChanged, s.dateStamp);
+  p.set(PersonRecord::reserved967, "");
+  p.set(PersonRecord::reserved986, "");
+  p.set(PersonRecord::changedMarker, "*");
+  s.setKey(DataFile::Person, "");
+  callManager(s, DataFile::Person, Op::Insert, 0);
+  if (s.status == 0 || leftToCaller(s.profile.personInsertLeftToCaller, s.status)) return s.status;
+  printStatusLine(s, "ERROR - INSERT STAT=");
+  s.console.printNumber(s.xcode);
+  s.console.print(p.get(PersonRecord::name));
+  s.console.newline();
+  if (s.status == status::kStartedWrongly && s.profile.insertPersonExplains58) {
+    s.console.print("You started Btrieve incorrectly.  Stop program and type RW5 to start again.");
+    s.console.newline();
+    pause(s, 3);
+  }
+  pause(s, s.profile.insertPersonPause);
+  return s.status;
+}
+
+int updatePerson(RecordStore& s) {
+  PersonRecord& p = s.person;
+  p.set(PersonRecord::nameCode, nameCode(p.get(PersonRecord::name), s.nameRules));
+  p.set(PersonRecord::changedMarker, "*");
+  s.setKey(DataFile::Person, "");
+  callManager(s, DataFile::Person, Op::Update, 0);
+  if (s.status == 0) return 0;
+  printStatusLine(s, "ERROR - PERSON UPDATE STAT=");
+  s.console.print("$");
+  s.console.printNumber(s.xcode);
+  s.console.newline();
+  pause(s, 6);
+  return s.status;
+}
+
+int getPersonByNumber(RecordStore& s) {
+  // A failed read leaves the number and the name blank, not the last person's.
+  s.person.fill(PersonRecord::number, ' ');
+  s.person.set(PersonRecord::name, "");
+  getByNumber(s, DataFile::Person);
+  if (s.status == 0) {
+    if (s.profile.checkSexField) checkSexField(s);
+    return 0;
+  }
+  if (s.status == status::kKeyNotFound) return s.status;
+  beep(s);
+  printStatusLine(s, "GETEQUAL STAT=");
+  s.console.print("DID NOT FIND");
+  s.console.printNumber(s.xcode);
+  s.console.newline();
+  pause(s, 4);
+  return s.status;
+}
+
+bool checkSexField(RecordStore& s) {
+  const std::string sex = s.person.get(PersonRecord::sex);
+  const std::string male = common::trimRight(s.messages(32));
+  const std::string female = common::trimRight(s.messages(33));
+  if (sex == male || sex == female || sex == "?" || sex == "1" || sex == "2" || sex == "0") return true;
+  s.console.print("The sex field in the database does not match your language files.  ");
+  s.console.newline();
+  s.console.print("You may need to use the ZEZIZURU program to change the sex field.");
+  s.console.newline();
+  pause(s, 5);
+  return false;
+}
+
+int countPersons(RecordStore& s) {
+  std::string key(kStatKeyLength, ' ');
+  call(s, s.position(DataFile::Person), Op::Stat, s.person.data(), kStatBufferLength, key.data(),
+       static_cast<uint16_t>(key.size()), 0);
+  if (s.status == 0) {
+    s.xcode = static_cast<int32_t>(recman::layout::file_header::recordCount.get(s.person.data()));
+    return 0;
+  }
+  // The buffer still holds a person record, not a count.
+  s.xcode = 0;
+  beep(s);
+  s.console.print("GET STAT ERROR");
+  s.console.newline();
+  pause(s, 2);
+  return s.status;
+}
+
+int deletePerson(RecordStore& s) {
+  s.setKey(DataFile::Person, "");
+  return callManager(s, DataFile::Person, Op::Delete, 0);
+}
+
+int getPersonAtOrAfter(RecordStore& s) {
+  s.setNumberKey(DataFile::Person);
+  return callManager(s, DataFile::Person, Op::GetGreaterOrEqual, 0);
+}
+
+int getPersonAtOrBefore(RecordStore& s) {
+  s.setNumberKey(DataFile::Person);
+  return callManager(s, DataFile::Person, Op::GetLessOrEqual, 0);
+}
+
+int searchPersons(RecordStore& s, Op op, int keyNumber) {
+  return callManager(s, DataFile::Person, op, keyNumber);
+}
+
+int getPersonPosition(RecordStore& s, int keyNumber, uint32_t& position) {
+  callManager(s, DataFile::Person, Op::GetPosition, keyNumber);
+  if (s.status == 0) {
+    position = recman::layout::physicalPosition.get(s.person.data());
+    return 0;
+  }
+  printStatus(s, s.profile.positionError);
+  pause(s, 3);
+  return s.status;
+}
+
+int getPersonDirect(RecordStore& s, uint32_t position, int keyNumber) {
+  recman::layout::physicalPosition.set(s.person.data(), position);
+  s.setKey(DataFile::Person, "");
+  callManager(s, DataFile::Person, Op::GetDirect, keyNumber);
+  if (s.status == 0) return 0;
+  printStatus(s, "error GET DIRECT STAT=");
+  pause(s, 3);
+  return s.status;
+}
+
+// ---------------------------------------------------------------- marriage
+
+int insertMarriage(RecordStore& s) {
+  MarriageRecord& m = s.marriage;
+  numberRecord(s, m);
+  m.set(MarriageRecord::reserved128, "");
+  m.set(MarriageRecord::reserved132, "");
+  // Four bytes that belong to no field: a fixed filler rather than
+  // whatever the buffer held before.
+  m.set(MarriageRecord::gap165, "");
+  m.set(MarriageRecord::dateAdded, s.dateStamp);
+  m.set(MarriageRecord::changedMarker, "*");
+  s.setKey(DataFile::Marriage, "");
+  callManager(s, DataFile::Marriage, Op::Insert, 0);
+  if (s.status == 0 || leftToCaller(s.profile.marriageInsertLeftToCaller, s.status)) return s.status;
+  printStatusLine(s, "ERROR - MARRIAGE INSERT STAT=");
+  s.console.print("XCODE&=");
+  s.console.printNumber(s.xcode);
+  s.console.newline();
+  pause(s, 6);
+  return s.status;
+}
+
+int updateMarriage(RecordStore& s) {
+  s.marriage.set(MarriageRecord::changedMarker, "*");
+  s.setKey(DataFile::Marriage, "");
+  callManager(s, DataFile::Marriage, Op::Update, 0);
+  if (s.status == 0) return 0;
+  printStatusLine(s, "MARR UPDATE STAT=");
+  s.console.print("$$$");
+  s.console.printNumber(s.xcode);
+  s.console.newline();
+  pause(s, 6);
+  return s.status;
+}
+
+int getMarriageByNumber(RecordStore& s) {
+  getByNumber(s, DataFile::Marriage);
+  if (s.status == 0) return 0;
+  if (s.profile.marriageByNumberAccepts4 && s.status == status::kKeyNotFound) return s.status;
+  beep(s);
+  printStatus(s, s.profile.marriageByNumberError);
+  if (s.profile.marriageByNumberShowsBuffer) {
+    // A debugging value: where the marriage buffer lies in the store.
+    const auto base = reinterpret_cast<uintptr_t>(&s);
+    const auto at = reinterpret_cast<uintptr_t>(s.marriage.data());
+    s.console.print("NFCB3=");
+    s.console.printNumber(static_cast<uint16_t>(at - base));
+  }
+  s.console.newline();
+  pause(s, 2);
+  return s.status;
+}
+
+// ---------------------------------------------------------------- location
+
+int insertLocation(RecordStore& s) {
+  numberRecord(s, s.location);
+  s.location.set(LocationRecord::reserved, "");
+  s.setKey(DataFile::Location, "");
+  callManager(s, DataFile::Location, Op::Insert, 0);
+  if (s.status == 0) return 0;
+  printStatusLine(s, "LOC INSERT STAT=");
+  return s.status;
+}
+
+int getLocationByNumber(RecordStore& s) {
+  getByNumber(s, DataFile::Location);
+  if (s.status == 0 || !s.profile.reportLocationByNumber) return s.status;
+  beep(s);
+  printStatus(s, "loc GETEQUAL STAT=");
+  s.console.print("  XCODE=");
+  s.console.printNumber(s.xcode);
+  s.console.newline();
+  s.console.lineInput("PUSH ENTER ");
+  pause(s, 2);
+  return s.status;
+}
+
+int getLocationByName(RecordStore& s) {
+  callManager(s, DataFile::Location, Op::GetEqual, 1);
+  if (accepted(s.status, {status::kKeyNotFound})) return s.status;
+  beep(s);
+  printStatus(s, s.profile.locationByNameError);
+  pause(s, 3);
+  return s.status;
+}
+
+int locationAtOrAfterName(RecordStore& s) {
+  return callManager(s, DataFile::Location, Op::GetGreaterOrEqual, 1);
+}
+
+int nextLocationByName(RecordStore& s) { return callManager(s, DataFile::Location, Op::GetNext, 1); }
+
+// ---------------------------------------------------------------- source
+
+int insertSource(RecordStore& s) {
+  numberRecord(s, s.source);
+  s.source.set(SourceRecord::reserved, "");
+  s.setKey(DataFile::Source, "");
+  callManager(s, DataFile::Source, Op::Insert, 0);
+  if (s.status == 0) return 0;
+  beep(s);
+  printStatusLine(s, "SOURCE INSERT STAT=");
+  return s.status;
+}
+
+int getSourceByNumber(RecordStore& s) {
+  getByNumber(s, DataFile::Source);
+  if (s.status == 0) return 0;
+  beep(s);
+  printStatus(s, "SOURCE GETEQUAL STAT=");
+  s.console.print("XCODE=");
+  s.console.printNumber(s.xcode);
+  s.console.newline();
+  pause(s, 2);
+  return s.status;
+}
+
+int getSourceByText(RecordStore& s) { return callManager(s, DataFile::Source, Op::GetEqual, 1); }
+
+int nextSourceByText(RecordStore& s) {
+  callManager(s, DataFile::Source, Op::GetNext, 1);
+  if (accepted(s.status, {status::kKeyNotFound, status::kEndOfFile})) return s.status;
+  printStatus(s, s.profile.nextSourceError);
+  pause(s, 3);
+  return s.status;
+}
+
+// ---------------------------------------------------------------- mail
+
+int insertMail(RecordStore& s) {
+  numberRecord(s, s.mail);
+  s.mail.set(MailRecord::addressCode, "");
+  s.mail.set(MailRecord::reserved, "");
+  s.mail.set(MailRecord::changedMarker, "*");
+  s.setKey(DataFile::Mail, "");
+  callManager(s, DataFile::Mail, Op::Insert, 0);
+  if (s.status == 0) return 0;
+  printStatusLine(s, "mail INSERT STAT=");
+  return s.status;
+}
+
+int updateMail(RecordStore& s) {
+  s.mail.set(MailRecord::changedMarker, "*");
+  s.setKey(DataFile::Mail, "");
+  callManager(s, DataFile::Mail, Op::Update, 0);
+  if (s.status == 0) return 0;
+  printStatusLine(s, "MAIL UPDATE STAT=");
+  pause(s, 6);
+  return s.status;
+}
+
+int getMailByNumber(RecordStore& s, std::array<std::string, 6>& lines) {
+  getByNumber(s, DataFile::Mail);
+  for (size_t i = 0; i < lines.size(); ++i) lines[i] = s.mail.get(MailRecord::addressLine(i + 1));
+  if (s.status == 0) return 0;
+  beep(s);
+  printStatus(s, "mail GETEQUAL STAT=");
+  s.console.print("XCODE=");
+  s.console.printNumber(s.xcode);
+  s.console.newline();
+  pause(s, 2);
+  return s.status;
+}
+
+// ---------------------------------------------------------------- every file
+
+int getLast(RecordStore& s, DataFile f) {
+  // An empty file answers end of file and leaves the zero number here.
+  kRecordNumber.set(s.record(f), 0);
+  s.setKey(f, "");
+  callManager(s, f, Op::GetLast, 0);
+  s.xcode = static_cast<int32_t>(kRecordNumber.get(s.record(f)));
+  if (accepted(s.status, {status::kEndOfFile})) return s.status;
+  static constexpr std::array<std::string_view, kDataFileCount> texts{
+      "PERSON GETLAST STAT=", "MARR READLAST STAT=", "LOC READLAST STAT=", "SOURCE READLAST STAT=",
+      "MAIL READLAST STAT="};
+  printStatusLine(s, texts[index(f)]);
+  if (f != DataFile::Person) {
+    pause(s, 4);
+    return s.status;
+  }
+  if (s.status == status::kStartedWrongly && s.profile.getLastPersonExplains58) {
+    beep(s);
+    s.console.print("BTRIEVE not started correctly.");
+    s.console.newline();
+    s.console.print("Stop this program and type RW5 to load BTRIEVE correctly.");
+    s.console.newline();
+  }
+  pause(s, s.profile.getLastPersonPause);
+  return s.status;
+}
+
+int getLastPerson(RecordStore& s) { return getLast(s, DataFile::Person); }
+
+void readNextNumbers(RecordStore& s) {
+  for (DataFile f : kDataFiles) {
+    getLast(s, f);
+    s.nextNumber[index(f)] = static_cast<uint32_t>(s.xcode) + 1;
+  }
+}
+
+uint32_t takeNextNumber(RecordStore& s, DataFile f) {
+  const uint32_t n = s.nextNumber[index(f)]++;
+  s.xcode = static_cast<int32_t>(n);
+  return n;
+}
+
+int stopRecordManager(RecordStore& s) {
+  std::string key(s.keyBuffer[index(DataFile::Person)].size(), ' ');
+  call(s, s.position(DataFile::Person), Op::Stop, nullptr, 0, key.data(), static_cast<uint16_t>(key.size()), 0);
+  if (s.status != 0) printStatusLine(s, "error stop STAT=");
+  return s.status;
+}
+
+}  // namespace rw::store
