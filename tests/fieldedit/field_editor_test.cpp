@@ -82,6 +82,8 @@ TEST(FieldEditorTyping, InsertAndOverwrite) {
       {"typing past the end beeps", "{End}{Right}x{Enter}", "ABCDEFGHIJ", "ABCDEFGHIJ", 20, kExitEnter, 1},
       {"typing fills the field, then beeps", "abcd{Enter}", "   ", "abc", 13, kExitEnter, 1},
       {"code page 437 characters type themselves", "é{Enter}", "   ", "\x82  ", 11, kExitEnter},
+      {"a field of no width takes nothing", "x{Ins}y{End}{Del}{Backspace}{Ctrl-F3}{Right}{Enter}", "", "", 10,
+       kExitEnter, 2},
   });
 }
 
