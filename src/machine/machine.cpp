@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -224,7 +227,10 @@ bool Machine::handOver(const std::string& program) {
   std::string arg0 = std::filesystem::path(path).filename().string();
   char* argv[] = {arg0.data(), nullptr};
   execv(path.c_str(), argv);
-  return false;  // exec failed: the caller reports it and carries on
+  // The terminal has been given back already, so the program cannot go on
+  // on the screen: say why on the terminal and end.
+  std::fprintf(stderr, "Rootwise could not start %s: %s\n", path.c_str(), std::strerror(errno));
+  throw ProgramExit{1};
 }
 
 }  // namespace rw::machine

@@ -110,8 +110,9 @@ class Machine {
   // --- program hand-over ---
   // Ends this program and runs `program` ("RWDESC5.EXE" or "RWDESC5"),
   // looked for in the working folder, then beside the running executable.
-  // Returns only when no such program exists or it cannot be started; the
-  // terminal is then still ours.
+  // Returns false, with the terminal still ours, when no such program
+  // exists; a program found but impossible to start ends this one
+  // (ProgramExit) after saying why.
   bool handOver(const std::string& program);
   // Where handOver would find `program`, or "" when nowhere.
   static std::string findProgram(const std::string& program);

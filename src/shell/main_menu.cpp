@@ -365,13 +365,7 @@ void launch(MainProgram& p, int n) {
   common::writeOptionsByte(p.machine.dos(), common::kDestinationByte, p.destination);
   if (n == 15) common::writeOptionsByte(p.machine.dos(), common::kReportModeByte, p.reportMode);
   if (!p.machine.handOver(program)) {
-    // Found a moment ago but it would not start: tell the user, then carry
-    // on with the data files open again.
-    p.machine.beep();
-    p.con.locate(20, 14);
-    p.con.print(common::fitText(program + " could not be started.", 53));
-    p.machine.waitSecondsOrKey(4);
-    p.machine.inkey();
+    // Gone between the look and the start: carry on with the files open.
     openDataFiles(p);
   }
 }

@@ -109,8 +109,8 @@ void checkOptions(MainProgram& p) {
   p.con.print(blanks(80));
 }
 
-// Step 12: a path of more than 9 characters must keep to DOS names: a
-// folder name longer than 8 characters needs a dot after it.
+}  // namespace
+
 bool pathNamesFit(const std::string& path) {
   if (path.size() <= 9) return true;
   size_t previous = 0;  // one past the previous "\"
@@ -121,6 +121,8 @@ bool pathNamesFit(const std::string& path) {
   }
   return true;
 }
+
+namespace {
 
 void deriveDates(MainProgram& p) {
   machine::Date today = p.machine.today();
@@ -206,6 +208,7 @@ int runMainProgram(MainProgram& p) {
     if (resume != Resume::kOpenData) {
       auto& dos = p.machine.dos();
       while (!common::readOptionsFile(dos, p.options, p.destination)) writeDefaultOptions(p);
+      p.destination = p.options.destination;
       if (p.options.f1 == 1) applyF1Mode(p.msg, p.texts);
       p.reportMode = ' ';
       if (p.options.mouse == 0) p.mousePresent = p.machine.mouse().reset();

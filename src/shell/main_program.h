@@ -83,6 +83,10 @@ enum class Resume {
   kOpenData,      // reopen the data files (after a backup)
 };
 
+// A data path longer than 9 characters must keep to DOS names: a folder
+// name of more than 8 characters needs a dot somewhere after it.
+bool pathNamesFit(const std::string& path);
+
 // The field-editor registers for a field in the form colours of the options.
 fieldedit::FieldRegisters fieldAt(const MainProgram& p, int row, int col, const std::string& text);
 

@@ -265,7 +265,7 @@ void runPage(MainProgram& p, int page) {
 }  // namespace
 
 void runOptionPages(MainProgram& p) {
-  common::readOptionsFile(p.machine.dos(), p.options, p.destination);
+  if (common::readOptionsFile(p.machine.dos(), p.options, p.destination)) p.destination = p.options.destination;
   if (p.options.outpt == 0) p.options.outpt = 1;
   runPage(p, 1);
   if (p.options.lpt == 0) p.options.lpt = 1;

@@ -15,16 +15,20 @@ TEST(MainProgramEndToEnd, WithoutALanguageFileItAsksOnceThenEnds) {
   EXPECT_NE(run.lastScreen().find("R  O  O  T  W  I  S  E"), std::string::npos);  // the start-up picture
 }
 
-TEST(MainProgramEndToEnd, ALanguageFileInAnyCaseIsFoundAndRead) {
+TEST(MainProgramEndToEnd, ALanguageFileInAnyCaseIsFoundAndItsTextsShown) {
   TempFolder folder("lang");
   {
     std::ofstream out(folder.file("language.rw5"), std::ios::binary);
     for (int i = 1; i <= 991; ++i) out << "message " << i << "\r\n";
   }
-  ProgramRun run = runScripted("RW5MAIN", folder, "");
-  EXPECT_NE(run.screens.find("Reading LANGUAGE.RW5"), std::string::npos);
-  EXPECT_EQ(run.screens.find("Can not find"), std::string::npos);
-  EXPECT_EQ(run.screens.find("newer version"), std::string::npos);
+  // No options file yet: the start-up texts stand over the picture and the
+  // program asks before it writes one.
+  ProgramRun run = runScripted("RW5MAIN", folder, "{Snap}");
+  std::string screen = run.screens.substr(0, run.screens.find("==== end"));
+  EXPECT_NE(screen.find("message 2"), std::string::npos);
+  EXPECT_NE(screen.find("\nmessage 5"), std::string::npos);
+  EXPECT_EQ(screen.find("Can not find"), std::string::npos);
+  EXPECT_EQ(screen.find("newer version"), std::string::npos);
 }
 
 TEST(MainProgramEndToEnd, ATooShortLanguageFileAsksForANewerOne) {
@@ -54,6 +58,85 @@ TEST(MainProgramEndToEnd, Rw5StartsInAFreshFolderInTmuxAndCtrlCLeavesACleanTermi
   std::string after = tmux.capture();
   EXPECT_NE(after.find("\nicanon"), std::string::npos) << after;  // the terminal is cooked again
   EXPECT_EQ(after.find("R  O  O  T  W  I  S  E"), std::string::npos) << after;  // the screen was given back
+}
+
+}  // namespace
+}  // namespace rw::e2e
+
+namespace rw::e2e {
+namespace {
+
+// A folder with the shipped language files and a first start done: options
+// written with colours, the data directory the folder itself.
+struct Prepared {
+  TempFolder folder;
+  explicit Prepared(const std::string& name) : folder(name) {
+    for (const char* f : {"LANGUAGE.RW5", "LANGUAGE.RWC"})
+      fs::copy_file(fs::path(RW_DATA_DIR) / f, folder.path / f);
+  }
+};
+
+// Keys of a first start up to the main menu: the missing-options prompt, the
+// colour and printer questions, the data directory, the empty-database
+// answer.
+const std::string kFirstStart = "{Enter}c{Enter}{Enter}{Enter}C";
+
+std::string optionsByte(const TempFolder& f, size_t offset) {
+  std::string bytes = readFile(f.file("RWOPTION.DT5"));
+  return bytes.size() > offset ? bytes.substr(offset, 1) : std::string();
+}
+
+TEST(MainMenuEndToEnd, TheLauncherLeavesTheDestinationAndHandsOver) {
+  Prepared p("launch");
+  // A stand-in for the utility program: it keeps what it was handed.
+  std::string fake = p.folder.file("RWUTIL5");
+  {
+    std::ofstream out(fake);
+    out << "#!/bin/sh\ncp RWOPTION.DT5 HANDED.DT5\necho \"$ROOTWISE_SCRIPT\" > KEYS.TXT\n";
+  }
+  fs::permissions(fake, fs::perms::owner_all);
+  ProgramRun run = runScripted("RW5MAIN", p.folder, kFirstStart + "{F9}U{Esc}");
+  EXPECT_EQ(run.exitCode, 0);
+  std::string handed = readFile(p.folder.file("HANDED.DT5"));
+  ASSERT_EQ(handed.size(), 1980u) << run.lastScreen();
+  EXPECT_EQ(handed[1975], 'D');  // F9 turned the printer into the screen
+  EXPECT_EQ(readFile(p.folder.file("KEYS.TXT")), "{Esc}\n");  // the keys left over go along
+  EXPECT_NE(run.screens.find("RUN RWUTIL5.EXE"), std::string::npos);
+}
+
+TEST(MainMenuEndToEnd, ExitBlanksTheDestinationLetter) {
+  Prepared p("exit");
+  ProgramRun first = runScripted("RW5MAIN", p.folder, kFirstStart + "Q");
+  ASSERT_EQ(first.exitCode, 0);
+  std::string bytes = readFile(p.folder.file("RWOPTION.DT5"));
+  ASSERT_EQ(bytes.size(), 1980u);
+  bytes[1975] = 'A';
+  std::ofstream(p.folder.file("RWOPTION.DT5"), std::ios::binary) << bytes;
+  ProgramRun again = runScripted("RW5MAIN", p.folder, "C{Snap}Q");
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_NE(again.screens.find("File with printer codes"), std::string::npos) << again.screens;
+  EXPECT_EQ(optionsByte(p.folder, 1975), " ");
+  EXPECT_NE(again.lastScreen().find("goodbye"), std::string::npos);
+}
+
+TEST(MainMenuEndToEnd, LabelsSharingAHotKeyActInDispatchOrder) {
+  Prepared p("sharedkey");
+  // Item 1 now also starts with Q, the hot key of Quit: item 1 comes first in
+  // the dispatch, so Q no longer quits.
+  std::string lang = readFile(p.folder.file("LANGUAGE.RW5"));
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < lang.size();) {
+    size_t end = lang.find("\r\n", start);
+    lines.push_back(lang.substr(start, end - start));
+    start = end + 2;
+  }
+  lines[189 - 1] = "Quick family entry";
+  std::string rebuilt;
+  for (const auto& l : lines) rebuilt += l + "\r\n";
+  std::ofstream(p.folder.file("LANGUAGE.RW5"), std::ios::binary) << rebuilt;
+  ProgramRun run = runScripted("RW5MAIN", p.folder, kFirstStart + "Q");
+  EXPECT_EQ(run.exitCode, 3);  // still in the menu when the keys ran out
+  EXPECT_EQ(run.lastScreen().find("goodbye"), std::string::npos);
 }
 
 }  // namespace
