@@ -77,9 +77,10 @@ struct Prepared {
 };
 
 // Keys of a first start up to the main menu: the missing-options prompt, the
-// colour and printer questions, the data directory, the empty-database
+// colour and printer questions, the data directory, the offer to create
+// the data files, the empty-database
 // answer.
-const std::string kFirstStart = "{Enter}c{Enter}{Enter}{Enter}C";
+const std::string kFirstStart = "{Enter}c{Enter}{Enter}{Enter}Y{Enter}C";
 
 std::string optionsByte(const TempFolder& f, size_t offset) {
   std::string bytes = readFile(f.file("RWOPTION.DT5"));
