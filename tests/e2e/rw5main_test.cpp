@@ -142,3 +142,65 @@ TEST(MainMenuEndToEnd, LabelsSharingAHotKeyActInDispatchOrder) {
 
 }  // namespace
 }  // namespace rw::e2e
+
+namespace rw::e2e {
+namespace {
+
+struct MenuCase {
+  const char* name;
+  const char* keys;      // after the first start, at the main menu
+  int exitCode;          // 0 = the program quit; 3 = still in the menu
+  const char* seen;      // text on the last screen
+};
+
+TEST(MainMenuEndToEnd, NavigationReachesTheItemsItShould) {
+  const MenuCase cases[] = {
+      // From item 1 Up wraps to row 16: Quit.
+      {"up wraps to the bottom row", "{Up}{Enter}", 0, "goodbye"},
+      // Down from row 16 wraps to row 4 and Enter takes item 1 (a beep only).
+      {"down wraps to the top row", "{Up}{Down}{Enter}", 3, "Rootwise 5.1f"},
+      // Right then Up: row 16 of the right column, the timeline program.
+      {"right column bottom row", "{Right}{Up}{F10}{Snap}", 3, "RWTIME5.EXE is not installed"},
+      {"tab moves down like Down", "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Enter}", 0,
+       "goodbye"},
+      {"home and end do nothing", "{Home}{End}{Up}{Enter}", 0, "goodbye"},
+      {"a hot key acts at once", "q", 0, "goodbye"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepared p(std::string("nav") + std::to_string(&c - cases));
+    ProgramRun run = runScripted("RW5MAIN", p.folder, kFirstStart + c.keys);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.screens.find(c.seen), std::string::npos) << run.lastScreen();
+  }
+}
+
+TEST(MainMenuEndToEnd, WithTheEnterOptionLettersOnlyMoveTheBar) {
+  Prepared p("enteropt");
+  ProgramRun first = runScripted("RW5MAIN", p.folder, kFirstStart + "Q");
+  ASSERT_EQ(first.exitCode, 0);
+  // Enter option on, the menu starting at item 12.
+  std::string bytes = readFile(p.folder.file("RWOPTION.DT5"));
+  bytes.replace(52 * 11 + 6, 3, "  1");   // record 53: Enter
+  bytes.replace(130 * 11 + 6, 3, " 12");  // record 131: Menu
+  std::ofstream(p.folder.file("RWOPTION.DT5"), std::ios::binary) << bytes;
+  ProgramRun lettersOnly = runScripted("RW5MAIN", p.folder, "CQ");
+  EXPECT_EQ(lettersOnly.exitCode, 3);  // Q only moved the bar
+  ProgramRun thenEnter = runScripted("RW5MAIN", p.folder, "CQ{Enter}");
+  EXPECT_EQ(thenEnter.exitCode, 0);
+  // The first highlight is item 12 (row 15): Down then Enter is Quit.
+  ProgramRun fromItem12 = runScripted("RW5MAIN", p.folder, "C{Down}{Enter}");
+  EXPECT_EQ(fromItem12.exitCode, 0);
+}
+
+TEST(MainMenuEndToEnd, TheInformationScreensShowBothPagesAndReturn) {
+  Prepared p("info");
+  ProgramRun run = runScripted("RW5MAIN", p.folder, kFirstStart + "H{Snap}{Enter}{Snap}{Enter}{Snap}Q");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.screens.find("Page 1 of 2"), std::string::npos);
+  EXPECT_NE(run.screens.find("ABOUT ROOTWISE"), std::string::npos);
+  EXPECT_NE(run.lastScreen().find("goodbye"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rw::e2e
