@@ -190,6 +190,7 @@ OpenResult openDataFiles(RecordStore& s, const std::function<std::string()>& cor
       continue;
     }
     reportOpenFailure(s, DataFile::Person);
+    result = OpenResult::kPersonFileNotOpen;
     break;
   }
 

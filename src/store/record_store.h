@@ -231,6 +231,7 @@ uint32_t takeNextNumber(RecordStore& s, DataFile f);
 enum class OpenResult {
   kOpened,   // the files existed
   kCreated,  // the person file was missing and the five files were created
+  kPersonFileNotOpen,  // the person file could not be opened (and was reported)
 };
 // Opens the five files (see the profile for what each program shows).  When
 // the user declines to create missing files, `correctDataDirectory` runs the
