@@ -493,7 +493,8 @@ Resume runMainMenu(MainProgram& p) {
           launch(p, program);
           redraw = true;
         } else if (hot(11)) {
-          notYet();
+          printerSetup(p);
+          redraw = true;
         } else {
           p.machine.beep();
         }

@@ -7,7 +7,11 @@ namespace rw::shell {
 
 namespace {
 
+constexpr int kTitle = 67, kSubtitle = 68, kUserString = 69, kChoicesHeading = 72, kChoice984 = 984;
+constexpr int kChoiceFirst = 73, kChoiceLast = 82, kPrompt = 83, kSending = 84;
 constexpr int kRejectedValueMessage = 85;
+
+bool isChoice(int n) { return (n >= 1 && n <= 13) || n == 20; }
 
 bool isSeparator(char c) { return c == ',' || c == '/' || c == '\\'; }
 
@@ -56,30 +60,93 @@ std::string printerChoiceBytes(const common::Options& o, int choice, std::vector
   }
 }
 
-bool sendPrinterChoice(MainProgram& p, int choice) {
+namespace {
+
+int printerPort(const MainProgram& p) { return p.options.lpt < 1 ? 1 : p.options.lpt; }
+
+// A port that would not take the bytes: said on the bottom row.
+void reportPrinterFailure(MainProgram& p, const machine::DosStatus& status) {
+  p.machine.beep();
+  p.con.color(7, 0);
+  p.con.locate(25, 1);
+  p.con.print(common::fitText(status.message(), 79));
+  p.machine.waitSecondsOrKey(4);
+  p.machine.inkey();
+}
+
+// Sends a choice down an open stream, showing values it had to leave out.
+machine::DosStatus sendChoice(MainProgram& p, machine::PrinterStream& stream, int choice) {
   std::vector<std::string> rejected;
   std::string bytes = printerChoiceBytes(p.options, choice, &rejected);
   for (const auto& value : rejected) {
     p.con.print(p.msg(kRejectedValueMessage));
     p.con.printLine(value);
   }
-  int port = p.options.lpt < 1 ? 1 : p.options.lpt;
-  auto stream = p.machine.dos().printers().open(port);
+  if (bytes.empty()) return machine::DosStatus::success();
+  return stream.write(bytes);
+}
+
+}  // namespace
+
+bool sendPrinterChoice(MainProgram& p, int choice) {
+  auto stream = p.machine.dos().printers().open(printerPort(p));
   machine::DosStatus status = stream.status;
   if (stream.ok()) {
-    if (!bytes.empty()) {
-      status = stream.value.write(bytes);
-    }
+    status = sendChoice(p, stream.value, choice);
     auto closed = stream.value.close();
     if (status.ok()) status = closed;
   }
   if (status.ok()) return true;
-  p.machine.beep();
-  p.con.color(7, 0);
-  p.con.locate(25, 1);
-  p.con.print(common::fitText(status.message(), 79));
-  p.machine.waitSecondsOrKey(4);
+  reportPrinterFailure(p, status);
   return false;
+}
+
+void printerSetup(MainProgram& p) {
+  auto stream = p.machine.dos().printers().open(printerPort(p));
+  if (!stream.ok()) {
+    reportPrinterFailure(p, stream.status);
+    return;
+  }
+  auto& con = p.con;
+  con.color(7, 0);
+  con.cls();
+  con.locate(1, 1);
+  con.print(p.msg(kTitle));
+  con.locate(2, 1);
+  con.print(p.msg(kSubtitle));
+  con.locate(7, 1);
+  for (int i = 0; i < 3; ++i)
+    con.printLine(p.msg(kUserString) + " " + std::to_string(i + 1) + ": " + p.options.init[static_cast<size_t>(i)]);
+  con.newline();
+  con.printLine(p.msg(kChoicesHeading));
+  con.printLine(p.msg(kChoice984));
+  con.newline();
+  for (int n = kChoiceFirst; n <= kChoiceLast; ++n) con.printLine(p.msg(n));
+
+  while (true) {
+    con.color(7, 0);
+    con.locate(4, 2);
+    con.print(common::blanks(42));
+    con.locate(4, 2);
+    con.print(p.msg(kPrompt));
+    auto r = fieldAt(p, 4, 37, "  ");
+    r.fieldFg = 7, r.fieldBg = 0;
+    fieldedit::editField(con, r, p.macros, p.msg);
+    int choice = common::parseNumber(r.text);
+    if (!isChoice(choice)) break;
+    con.color(7, 0);
+    con.locate(4, 39);
+    con.newline();
+    con.print(" " + common::trimRight(p.msg(kSending)));
+    con.printNumber(choice);
+    auto status = sendChoice(p, stream.value, choice);
+    if (!status.ok()) {
+      reportPrinterFailure(p, status);
+      return;
+    }
+  }
+  auto closed = stream.value.close();
+  if (!closed.ok()) reportPrinterFailure(p, closed);
 }
 
 void sendAutomaticPrinterStrings(MainProgram& p, bool additionalString) {

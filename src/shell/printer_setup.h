@@ -22,6 +22,12 @@ std::string printerChoiceBytes(const common::Options& o, int choice, std::vector
 // not reach the printer.
 bool sendPrinterChoice(MainProgram& p, int choice);
 
+// The interactive set-up of the main menu: the choices and the user's
+// strings on the screen, a choice number asked for and sent until the
+// answer is no choice.  A printer port that cannot take the bytes is
+// reported and the set-up ends.
+void printerSetup(MainProgram& p);
+
 // The launcher's automatic strings: `NAstr` first for the program that
 // asks for it, then `NBstr`.
 void sendAutomaticPrinterStrings(MainProgram& p, bool additionalString);
