@@ -218,3 +218,38 @@ TEST(ConverterLoader, PrintsNoCountWithItsNewerVersionText) {
 
 }  // namespace
 }  // namespace rw::common
+
+namespace rw::common {
+namespace {
+
+TEST(MainProgramLoader, BadFilesEndWithTheirMessagesAndGoodOnesLoadWhole) {
+  std::string binary;
+  for (int i = 0; i < 6000; ++i) binary.push_back(static_cast<char>((i * 37 + 11) % 256 == 13 ? 0 : (i * 37 + 11) % 256));
+  std::string longLine = languageFile(500) + std::string(100000, 'x') + "\r\n" + languageFile(490);
+  struct Case {
+    const char* name;
+    std::string file;
+    bool loads;
+    const char* seen;  // on the screen when it does not load
+  } cases[] = {
+      {"empty", "", false, "Invalid LANGUAGE.RW5 file"},
+      {"binary without line ends", binary, false, "language file.  1 "},
+      {"a line of 100 000 bytes", longLine, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFiles f;
+    f.files["LANGUAGE.RW5"] = c.file;
+    LoaderRun run(f, mainProgramLanguage());
+    EXPECT_EQ(run.ended, !c.loads);
+    if (c.loads) {
+      EXPECT_EQ(run.table(501).size(), 100000u);
+      EXPECT_EQ(run.table.count(), 991u);
+    } else {
+      EXPECT_NE(run.screen().find(c.seen), std::string::npos) << run.screen();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rw::common

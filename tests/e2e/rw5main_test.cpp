@@ -204,3 +204,38 @@ TEST(MainMenuEndToEnd, TheInformationScreensShowBothPagesAndReturn) {
 
 }  // namespace
 }  // namespace rw::e2e
+
+namespace rw::e2e {
+namespace {
+
+TEST(MainProgramEndToEnd, ADataPathThatLeadsNowhereSendsTheUserToTheOptions) {
+  struct Case {
+    const char* pathF;
+    const char* seen;
+  } cases[] = {
+      {"Q:\\FAMILY", "Error code 271"},                        // a drive that is not there
+      {"C:\\RWOPTION.DT5", "Error code 259"},                  // a file, not a folder
+      {"C:\\..\\..\\ETC", "Error code 259"},                   // cannot climb out of the drive
+      {"C:\\FAMILYHISTORY", "longer than 8 characters"},        // not a DOS name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pathF);
+    Prepared p(std::string("path") + std::to_string(&c - cases));
+    ProgramRun first = runScripted("RW5MAIN", p.folder, kFirstStart + "Q");
+    ASSERT_EQ(first.exitCode, 0);
+    std::string bytes = readFile(p.folder.file("RWOPTION.DT5"));
+    std::string value = c.pathF;
+    value.resize(42, ' ');
+    bytes.replace(12 * 66 + 6, 42, value);  // record 13 of 66 bytes: PathF
+    std::ofstream(p.folder.file("RWOPTION.DT5"), std::ios::binary) << bytes;
+    // The path error, then Enter: the option pages to correct it.
+    ProgramRun run = runScripted("RW5MAIN", p.folder, "{Snap}{Enter}{Snap}");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.screens.find(c.seen), std::string::npos) << run.screens;
+    EXPECT_NE(run.lastScreen().find("page 1 of 3"), std::string::npos);
+    EXPECT_EQ(fs::exists(p.folder.path / "ETC"), false);
+  }
+}
+
+}  // namespace
+}  // namespace rw::e2e
