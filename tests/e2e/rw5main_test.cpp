@@ -165,6 +165,10 @@ TEST(MainMenuEndToEnd, NavigationReachesTheItemsItShould) {
        "goodbye"},
       {"home and end do nothing", "{Home}{End}{Up}{Enter}", 0, "goodbye"},
       {"a hot key acts at once", "q", 0, "goodbye"},
+      // The mouse: a cell up moves the bar up (to Quit), the left button chooses.
+      {"mouse up and click", "{Mouse 10,10}{Mouse 9,10}{Wait 1}{Click 9,10}", 0, "goodbye"},
+      {"mouse right and up", "{Mouse 10,10}{Mouse 10,11}{Wait 1}{Mouse 9,11}{Wait 1}{Click 9,11}{Snap}", 3,
+       "RWTIME5.EXE is not installed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
