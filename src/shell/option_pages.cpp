@@ -180,25 +180,28 @@ void drawPage(MainProgram& p, int page, std::vector<OptionField>& fields) {
   }
 }
 
+// The option pages are drawn in light grey on black whatever the colour
+// options say, so that a bad colour choice can always be mended here.
 fieldedit::FieldRegisters pageField(const MainProgram& p, int row, int col, const std::string& text) {
-  fieldedit::FieldRegisters r;
-  r.text = text;
-  r.row = row;
-  r.col = col;
-  r.cursor = p.cursor;
+  fieldedit::FieldRegisters r = fieldAt(p, row, col, text);
   r.fieldFg = 7;
   r.fieldBg = 0;
   r.statusFg = 0;
   r.statusBg = 7;
-  r.escapeMode = p.options.esc;
-  r.f1Mode = p.options.f1;
-  r.printerNumber = p.options.lpt;
-  r.labelLines = p.options.labelLines;
-  r.labelHeight = p.options.label;
-  r.extraReady = {p.options.redy1, p.options.redy2};
-  r.last1 = p.options.last1;
-  r.last2 = p.options.last2;
   return r;
+}
+
+// Writes the options; a file that cannot be written is said on row 24.
+void saveOptions(MainProgram& p) {
+  auto status = common::writeOptionsFile(p.machine.dos(), p.options);
+  if (!status.ok()) {
+    p.machine.beep();
+    p.con.color(7, 0);
+    p.con.locate(24, 1);
+    p.con.print(fitText(status.message(), 79));
+    p.machine.waitSecondsOrKey(4);
+  }
+  p.dataPath = trimRight(p.options.pathF);
 }
 
 // Edits one field until its value passes the range check; returns the exit code.
@@ -274,14 +277,7 @@ void runOptionPages(MainProgram& p) {
   p.con.color(7, 0);
   p.con.locate(24, 1);
   p.con.print(blanks(80));
-  auto status = common::writeOptionsFile(p.machine.dos(), p.options);
-  if (!status.ok()) {
-    p.machine.beep();
-    p.con.locate(24, 1);
-    p.con.print(fitText(status.message(), 79));
-    p.machine.waitSecondsOrKey(4);
-  }
-  p.dataPath = trimRight(p.options.pathF);
+  saveOptions(p);
 }
 
 void writeDefaultOptions(MainProgram& p) {
@@ -323,17 +319,9 @@ void writeDefaultOptions(MainProgram& p) {
   o.pathF = drive == 'A' ? std::string() : dos.currentDirectory(drive);
   p.options = o;
   auto r = pageField(p, 22, 38, fitText(o.pathF, 42));
-  r.fieldFg = 7, r.fieldBg = 0;
   fieldedit::editField(p.con, r, p.macros, p.msg);
   p.options.pathF = r.text;
-  auto status = common::writeOptionsFile(dos, p.options);
-  if (!status.ok()) {
-    p.machine.beep();
-    p.con.locate(24, 1);
-    p.con.print(fitText(status.message(), 79));
-    p.machine.waitSecondsOrKey(4);
-  }
-  p.dataPath = trimRight(p.options.pathF);
+  saveOptions(p);
 }
 
 void printTestPage(MainProgram& p) {
