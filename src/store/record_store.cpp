@@ -96,7 +96,11 @@ void RecordStore::setKey(DataFile f, std::string_view value) {
   k = common::fitText(value, k.size());
 }
 
-void RecordStore::setNumberKey(DataFile f) { setKey(f, common::numberKey(static_cast<uint32_t>(xcode))); }
+void RecordStore::setNumberKey(DataFile f) {
+  std::string& k = keyBuffer[index(f)];
+  std::fill(k.begin(), k.end(), ' ');
+  kRecordNumber.set(reinterpret_cast<uint8_t*>(k.data()), static_cast<uint32_t>(xcode));
+}
 
 int callManager(RecordStore& s, DataFile f, Op op, int keyNumber) {
   std::string& key = s.keyBuffer[index(f)];
@@ -150,7 +154,7 @@ int updatePerson(RecordStore& s) {
 int getPersonByNumber(RecordStore& s) {
   // A failed read leaves the number and the name blank, not the last person's.
   s.person.fill(PersonRecord::number, ' ');
-  s.person.set(PersonRecord::name, "");
+  s.person.fill(PersonRecord::name, ' ');
   getByNumber(s, DataFile::Person);
   if (s.status == 0) {
     if (s.profile.checkSexField) checkSexField(s);
@@ -166,11 +170,22 @@ int getPersonByNumber(RecordStore& s) {
   return s.status;
 }
 
+namespace {
+
+// A message as a value to compare with: without its trailing blanks.
+std::string_view value(const std::string& message) {
+  std::string_view v(message);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  return v;
+}
+
+}  // namespace
+
 bool checkSexField(RecordStore& s) {
-  const std::string sex = s.person.get(PersonRecord::sex);
-  const std::string male = common::trimRight(s.messages(32));
-  const std::string female = common::trimRight(s.messages(33));
-  if (sex == male || sex == female || sex == "?" || sex == "1" || sex == "2" || sex == "0") return true;
+  const std::string_view sex = PersonRecord::sex.view(s.person.data());
+  if (sex == value(s.messages(32)) || sex == value(s.messages(33)) || sex == "?" || sex == "1" || sex == "2" ||
+      sex == "0")
+    return true;
   s.console.print("The sex field in the database does not match your language files.  ");
   s.console.newline();
   s.console.print("You may need to use the ZEZIZURU program to change the sex field.");
