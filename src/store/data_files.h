@@ -59,7 +59,7 @@ std::string_view fileName(DataFile f);
 std::array<uint8_t, 265> upperCaseCollatingSequence();
 
 // The creation parameters laid out as the record manager's create operation
-// takes them: the file specification, one key specification per key, and
+// takes them: the file header, one key segment per key, and
 // the collating sequence when the file uses it.
 std::vector<uint8_t> createBuffer(DataFile f);
 

@@ -13,7 +13,7 @@ using recman::Op;
 
 namespace {
 
-constexpr size_t kStatBufferLength = 345;  // the person file's specification with its sequence
+constexpr size_t kStatBufferLength = 345;  // the person file's header, key segments and sequence
 constexpr size_t kStatKeyLength = 64;
 
 bool accepted(int status, std::initializer_list<int> also) {
