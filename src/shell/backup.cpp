@@ -33,14 +33,14 @@ void blankRow(MainProgram& p, int row) {
   p.con.print(blanks(80));
 }
 
-// A warning on row 17 that stays for `seconds` and then goes, so the next
-// answer starts from a clean screen.
+// A warning on row 17, held for `seconds`; it stays in view while the user
+// types the next answer, so a longer one left before it is wiped first.
 void warnFor(MainProgram& p, const std::string& text, int seconds) {
   p.machine.beep();
+  blankRow(p, kWarningRow);
   p.con.locate(kWarningRow, kWarningCol);
   p.con.print(text);
   p.con.waitSeconds(seconds);
-  blankRow(p, kWarningRow);
 }
 
 void drawDialogue(MainProgram& p) {
@@ -85,9 +85,9 @@ std::string askTargetDrive(MainProgram& p) {
       continue;
     }
 
-    p.con.locate(kWarningRow, 1);
     if (target != "A:" && target != "B:") {
       p.machine.beep();
+      blankRow(p, kWarningRow);
       p.con.locate(kWarningRow, kWarningCol);
       p.con.printLine(p.msg(kNotDiskette));
       std::string confirm = common::upperAscii(common::trim(p.con.lineInput(p.msg(kCopyAnyway))));
@@ -100,6 +100,7 @@ std::string askTargetDrive(MainProgram& p) {
       warnFor(p, p.msg(kDataDrive), 3);
       continue;
     }
+    blankRow(p, kWarningRow);  // the copying report starts here
     return target;
   }
 }
