@@ -211,7 +211,7 @@ int runMainProgram(MainProgram& p) {
       p.destination = p.options.destination;
       if (p.options.f1 == 1) applyF1Mode(p.msg, p.texts);
       p.reportMode = ' ';
-      if (p.options.mouse == 0) p.mousePresent = p.machine.mouse().reset();
+      p.mousePresent = p.options.mouse == 0 && p.machine.mouse().reset();
 
       p.msg.clearRange(654, 678);
       p.dataPath = common::dataPathOf(p.options.pathF);
