@@ -14,6 +14,8 @@ std::unique_ptr<Backend> makeBackendFromEnvironment() {
     const char* mono = std::getenv("ROOTWISE_MONO");
     auto backend = std::make_unique<ScriptedBackend>(script ? script : "", mono && *mono == '1');
     if (const char* dump = std::getenv("ROOTWISE_SCREEN_DUMP")) backend->setDumpFile(dump);
+    const char* attributes = std::getenv("ROOTWISE_SCREEN_DUMP_ATTRIBUTES");
+    backend->setDumpAttributes(attributes && *attributes == '1');
     return backend;
   }
   return makeTerminalBackend();

@@ -191,6 +191,16 @@ void ScriptedBackend::dumpScreen(const TextScreen& screen, std::string_view labe
   if (dumpFile_.empty()) return;
   std::ofstream out(dumpFile_, std::ios::app | std::ios::binary);
   out << "==== " << label << " (beeps " << beeps_ << ")\n" << screen.text();
+  if (!dumpAttributes_) return;
+  static const char* kHex = "0123456789ABCDEF";
+  for (int r = 1; r <= TextScreen::kRows; ++r) {
+    std::string line;
+    for (uint8_t a : screen.rowAttributes(r)) {
+      line += kHex[a >> 4];
+      line += kHex[a & 15];
+    }
+    out << line << "\n";
+  }
 }
 
 void ScriptedBackend::prepareHandOver() {

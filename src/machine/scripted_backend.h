@@ -69,6 +69,9 @@ class ScriptedBackend : public Backend {
   // Where {Snap} and the final screen go; empty = nowhere.  Set from
   // ROOTWISE_SCREEN_DUMP when the back end is made from the environment.
   void setDumpFile(std::string path) { dumpFile_ = std::move(path); }
+  // Also dump the attributes: after the text, 25 lines of 80 two-digit hex
+  // attribute bytes (ROOTWISE_SCREEN_DUMP_ATTRIBUTES=1).
+  void setDumpAttributes(bool on) { dumpAttributes_ = on; }
   void dumpScreen(const TextScreen& screen, std::string_view label);
 
   // Idle virtual time after which a program still waiting on an empty script
@@ -87,6 +90,7 @@ class ScriptedBackend : public Backend {
   std::string lastPresented_;
   const TextScreen* screen_ = nullptr;
   std::string dumpFile_;
+  bool dumpAttributes_ = false;
   bool buttonUp_ = false;  // second half of a click still to come
   int clickRow_ = 0, clickCol_ = 0;
 };

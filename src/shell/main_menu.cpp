@@ -2,6 +2,7 @@
 
 #include "common/options_file.h"
 #include "common/text.h"
+#include "shell/backup.h"
 #include "shell/option_pages.h"
 #include "shell/printer_setup.h"
 
@@ -461,7 +462,10 @@ Resume runMainMenu(MainProgram& p) {
         launch(p, hot(23) ? 1 : 2);
         redraw = true;
       } else if (hot(12)) {
-        notYet();
+        // The files are copied closed, so each copy is whole and consistent.
+        closeDataFiles(p);
+        backupDataFiles(p);
+        return Resume::kOpenData;
       } else if (hot(21) || hot(20)) {
         launch(p, hot(21) ? 8 : 10);
         redraw = true;

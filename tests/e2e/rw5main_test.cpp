@@ -243,3 +243,34 @@ TEST(MainProgramEndToEnd, ADataPathThatLeadsNowhereSendsTheUserToTheOptions) {
 
 }  // namespace
 }  // namespace rw::e2e
+
+namespace rw::e2e {
+namespace {
+
+// The attribute byte at (row, col) of the last screen of a run dumped with
+// attributes.
+int attributeAt(const ProgramRun& run, int row, int col) {
+  std::string screen = run.lastScreen();
+  size_t pos = 0;
+  for (int line = 1; line < 25 + row; ++line) pos = screen.find('\n', pos) + 1;
+  return std::stoi(screen.substr(pos + static_cast<size_t>(col - 1) * 2, 2), nullptr, 16);
+}
+
+TEST(MainMenuEndToEnd, TheBarAndTheHotKeysShowInTheirColours) {
+  Prepared p("colours");
+  ProgramRun first = runScripted("RW5MAIN", p.folder, kFirstStart + "Q");
+  ASSERT_EQ(first.exitCode, 0);
+  ProgramRun run = runScripted("RW5MAIN", p.folder, "C{Down}{Snap}", {{"ROOTWISE_SCREEN_DUMP_ATTRIBUTES", "1"}});
+  // The bar is on item 2 (row 5), light grey on black, 26 columns from 14.
+  EXPECT_EQ(attributeAt(run, 5, 14), 0x07);
+  EXPECT_EQ(attributeAt(run, 5, 39), 0x07);
+  EXPECT_EQ(attributeAt(run, 5, 40), 0x70);  // the divider keeps the box colours
+  // Item 1 is no longer lit: black on light grey, its hot key red.
+  EXPECT_EQ(attributeAt(run, 4, 16), 0x70);
+  EXPECT_EQ(attributeAt(run, 4, 15), 0x74);
+  // The banner in the form colours: cyan on blue.
+  EXPECT_EQ(attributeAt(run, 2, 24), 0x13);
+}
+
+}  // namespace
+}  // namespace rw::e2e
