@@ -274,3 +274,26 @@ TEST(MainMenuEndToEnd, TheBarAndTheHotKeysShowInTheirColours) {
 
 }  // namespace
 }  // namespace rw::e2e
+
+namespace rw::e2e {
+namespace {
+
+TEST(MainMenuEndToEnd, BackupCopiesTheFiveDataFilesToDriveAAndTheMenuComesBack) {
+  Prepared p("backup");
+  TempFolder stick("stick");
+  ProgramRun first = runScripted("RW5MAIN", p.folder, kFirstStart + "Q");
+  ASSERT_EQ(first.exitCode, 0);
+  ProgramRun run = runScripted("RW5MAIN", p.folder, "CMA{Enter}{Snap}Q", {{"ROOTWISE_DRIVE_A", stick.path.string()}});
+  EXPECT_EQ(run.exitCode, 0) << run.screens;
+  EXPECT_NE(run.screens.find("DONE"), std::string::npos) << run.screens;
+  for (const char* f : {"RWPERSON.DT5", "RWMARR.DT5", "RWLOCATE.DT5", "RWSOURCE.DT5", "RWMAIL.DT5"}) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(fs::exists(stick.path / f));
+    EXPECT_EQ(readFile(stick.file(f)), readFile(p.folder.file(f)));
+    EXPECT_EQ(fs::last_write_time(stick.path / f), fs::last_write_time(p.folder.path / f));
+  }
+  EXPECT_NE(run.lastScreen().find("goodbye"), std::string::npos);  // back in the menu, then Quit
+}
+
+}  // namespace
+}  // namespace rw::e2e
