@@ -56,10 +56,13 @@ TEST(PrinterStrings, ChoicesSendTheirExactBytes) {
   EXPECT_EQ(printerChoiceBytes(o, 3, &rejected), "");  // 27 69 reads as 2769
   ASSERT_EQ(rejected.size(), 1u);
   EXPECT_EQ(common::trimRight(rejected[0]), "27 69");
-  EXPECT_EQ(printerChoiceBytes(o, 4), "\x1b@");
-  EXPECT_EQ(printerChoiceBytes(o, 11), "\x1b&l6.8571C");
-  EXPECT_EQ(printerChoiceBytes(o, 20), std::string("\x1bt\x01\x1b" "6", 5));
-  EXPECT_EQ(printerChoiceBytes(o, 14), "");
+  const std::pair<int, std::string> fixed[] = {
+      {4, "\x1b@"},         {5, "\x1b" "E"},       {6, "\x1b&l0O"},        {7, "\x1b&l1O"},
+      {8, "\x1b&l7.27C"},   {9, "\x1b&l5.55C"},   {10, "\x1b&l6D"},       {11, "\x1b&l6.8571C"},
+      {12, "\x1b&l8D"},     {13, "\x1b(10U"},      {20, std::string("\x1bt\x01\x1b" "6", 5)},
+      {0, ""},               {14, ""},              {19, ""},               {21, ""},
+  };
+  for (const auto& [choice, bytes] : fixed) EXPECT_EQ(printerChoiceBytes(o, choice), bytes) << choice;
   common::Options blank;
   EXPECT_EQ(printerChoiceBytes(blank, 1), "");
 }
