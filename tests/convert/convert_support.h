@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -45,12 +47,14 @@ class RecordingBackend : public machine::ScriptedBackend {
     shown += '\n';
   }
   std::optional<machine::InputEvent> waitInput(int timeoutMs) override {
+    if (timeoutMs == 0 && crashAfterPolls > 0 && --crashAfterPolls == 0) std::_Exit(9);  // no clean-up at all
     if (timeoutMs == 0 && pollsLeft > 0 && --pollsLeft == 0) addKeys(lateKeys);
     return ScriptedBackend::waitInput(timeoutMs);
   }
   std::string shown;
   int pollsLeft = 0;  // keyboard looks before `lateKeys` arrive; 0 = never
   std::string lateKeys;
+  int crashAfterPolls = 0;  // the process dies at once at that look; 0 = never
 };
 
 // Keys of a whole run into new files: introduction, the two directories,
@@ -101,12 +105,13 @@ struct ConvertFixture : ::testing::Test {
   // Runs the converter with `keys`; returns the exit code (3 when it waited
   // for keys the script did not have).
   int run(const std::string& keys, const recman::RecordManagerConfig* config = nullptr,
-          int lateAfterPolls = 0, const std::string& lateKeys = "") {
+          int lateAfterPolls = 0, const std::string& lateKeys = "", int crashAfterPolls = 0) {
     const auto before = v4Files();
     auto b = std::make_unique<RecordingBackend>(keys);
     backend = b.get();
     backend->pollsLeft = lateAfterPolls;
     backend->lateKeys = lateKeys;
+    backend->crashAfterPolls = crashAfterPolls;
     machine::Machine m(std::move(b), machine::DosFileSystem(folder.string()));
     m.setToday({1993, 5, 4});
     machine::Console con(m);

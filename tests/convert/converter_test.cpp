@@ -2,6 +2,9 @@
 // version 5 files and the three smaller files out.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "../../bench/v4gen/v4_generator.h"
@@ -291,6 +294,32 @@ TEST_F(Convert, EscapeMidConversionLeavesOnlyWholeRecords) {
   EXPECT_TRUE(records(DataFile::Marriage).empty());
   // The files were closed as plain files: a second opening sees the same.
   EXPECT_EQ(persons, records(DataFile::Person));
+}
+
+TEST_F(Convert, CrashMidConversionKeepsTheCommittedRecordsWhole) {
+  v4gen::write(v4gen::generate({.seed = 5, .persons = 6000}), folder / "V4");
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    // Dies while the third transaction is running.
+    run(newFilesKeys(), nullptr, 0, "", 80);
+    std::_Exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(9, WEXITSTATUS(status)) << "the run ended before the crash";
+
+  const auto persons = records(DataFile::Person);
+  EXPECT_EQ(2 * kRecordsPerTransaction, persons.size()) << "only whole transactions survive";
+  for (const auto& [n, bytes] : persons) {
+    ASSERT_EQ(PersonRecord::kLength, bytes.size());
+    EXPECT_EQ("*", as<PersonRecord>(bytes).get(PersonRecord::changedMarker)) << n;
+  }
+  // The files work on: the same set converted again by erasing them.
+  ASSERT_EQ(0, run("{Enter}C:\\V4{Enter}C:\\V5{Enter}{Enter}E{Enter}Y{Enter}{Enter}{Enter}{Enter}"));
+  EXPECT_TRUE(showed("Finished"));
+  EXPECT_GT(records(DataFile::Person).size(), 5000u);
 }
 
 TEST_F(Convert, EscapeAnsweredNoGoesOn) {
