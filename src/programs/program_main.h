@@ -7,12 +7,28 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "machine/machine.h"
 #include "machine/scripted_backend.h"
 #include "machine/terminal_backend.h"
 
 namespace rw::programs {
+
+// The screen's rows as text, up to the last row that holds anything.
+inline void printLastScreen(const machine::TextScreen& screen) {
+  int last = 0;
+  for (int r = 1; r <= machine::TextScreen::kRows; ++r) {
+    std::string row = screen.rowText(r);
+    if (row.find_first_not_of(' ') != std::string::npos) last = r;
+  }
+  for (int r = 1; r <= last; ++r) {
+    std::string row = screen.rowText(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    std::printf("%s\n", row.c_str());
+  }
+  std::fflush(stdout);
+}
 
 inline int runProgram(const std::function<int(machine::Machine&)>& body) {
   std::unique_ptr<machine::Machine> m;
@@ -38,6 +54,11 @@ inline int runProgram(const std::function<int(machine::Machine&)>& body) {
   m->refresh();
   if (scripted) scripted->dumpScreen(m->screen(), "end");
   m->backend().restore();
+  // On the PC the last screen stayed up when a program ended; the terminal
+  // gives its own screen back, so what the program last said (a final
+  // count, why it could not start) is written out there.  Not after Ctrl-C
+  // or a lost terminal, nor after an internal error (its message stands).
+  if (!scripted && code != 130 && code != 129 && code != 2) printLastScreen(m->screen());
   return code;
 }
 
