@@ -297,3 +297,21 @@ TEST(MainMenuEndToEnd, BackupCopiesTheFiveDataFilesToDriveAAndTheMenuComesBack) 
 
 }  // namespace
 }  // namespace rw::e2e
+
+namespace rw::e2e {
+namespace {
+
+TEST(MainProgramEndToEnd, WhyItCouldNotStartStaysOnTheTerminal) {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+  TempFolder folder("tmuxnolang");
+  std::string command = "cd " + shellQuote(folder.path.string()) + " && env TERM=xterm-256color " +
+                        shellQuote(std::string(RW_BIN_DIR) + "/RW5MAIN") + "; echo RW5-ENDED; sleep 60";
+  Tmux tmux(command);
+  ASSERT_TRUE(tmux.waitFor("Insert diskette with LANGUAGE.RW5")) << tmux.capture();
+  tmux.sendKeys("Enter");
+  ASSERT_TRUE(tmux.waitFor("RW5-ENDED", 30)) << tmux.capture();
+  EXPECT_NE(tmux.capture().find("Can not find LANGUAGE.RW5 file"), std::string::npos) << tmux.capture();
+}
+
+}  // namespace
+}  // namespace rw::e2e
