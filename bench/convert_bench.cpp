@@ -5,6 +5,8 @@
 // with the record manager's journal and sync settings.  After the runs the
 // absolute times and the ratio (converter / plain load) are printed.
 #include <benchmark/benchmark.h>
+
+#include "ratio_reporter.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -171,36 +173,17 @@ void BM_PlainSqliteLoad(benchmark::State& state) {
 BENCHMARK(BM_ConvertLargestSet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainSqliteLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void printRatio() const {
-    const auto conv = times_.find("BM_ConvertLargestSet");
-    const auto plain = times_.find("BM_PlainSqliteLoad");
-    if (conv == times_.end() || plain == times_.end() || plain->second <= 0) return;
-    std::printf("\nconversion of %u persons, %u families, %u locations, %u sources: %.0f ms\n", written.persons,
-                written.families, written.locations, written.sources, conv->second);
-    std::printf("plain SQLite load of as many records:                          %.0f ms\n", plain->second);
-    std::printf("converter / plain SQLite (wall clock): %.2f\n", conv->second / plain->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio();
+  rw::bench::RatioReporter reporter("converter / plain SQLite load of as many records",
+                                    {{"BM_ConvertLargestSet", "BM_PlainSqliteLoad"}});
+  int rc = rw::bench::runBenchmarks(argc, argv, reporter);
+  const double ms = reporter.wallMs("BM_ConvertLargestSet/iterations:3/real_time");
+  if (ms > 0)
+    std::printf("conversion of %u persons, %u families, %u locations, %u sources: %.0f ms\n", written.persons,
+                written.families, written.locations, written.sources, ms);
   std::error_code ec;
   fsys::remove_all(benchFolder(), ec);
-  return 0;
+  return rc;
 }

@@ -2,6 +2,8 @@
 // plain read of the same file split on CR LF.
 #include <benchmark/benchmark.h>
 
+#include "ratio_reporter.h"
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -58,4 +60,7 @@ BENCHMARK(BM_PlainReadAndSplit);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  rw::bench::RatioReporter reporter("loader / plain read and split", {{"BM_LoaderReadsAndSplits", "BM_PlainReadAndSplit"}});
+  return rw::bench::runBenchmarks(argc, argv, reporter);
+}

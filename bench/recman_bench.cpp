@@ -4,6 +4,8 @@
 // number, and a get-next walk along the name key.  After the runs the ratio
 // of each pair is printed (record manager time / plain SQLite time).
 #include <benchmark/benchmark.h>
+
+#include "ratio_reporter.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -391,43 +393,13 @@ BENCHMARK(BM_SqliteGetNextByName);
 
 // Keeps every run's time so that each record-manager benchmark can be set
 // beside its plain SQLite twin.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration)
-        times_[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-      else if (r.aggregate_name == "mean")  // with --benchmark_repetitions
-        times_[r.run_name.str()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void printRatios() const {
-    std::printf("\nrecord manager / plain SQLite, time per operation (wall clock, CPU):\n");
-    for (const auto& [name, t] : times_) {
-      const auto at = name.find("BM_Recman");
-      if (at == std::string::npos) continue;
-      std::string twin = name;
-      twin.replace(at, 9, "BM_Sqlite");
-      const auto other = times_.find(twin);
-      if (other != times_.end() && other->second.first > 0 && other->second.second > 0)
-        std::printf("  %-40s %.2f  %.2f\n", name.substr(at + 9).c_str(), t.first / other->second.first,
-                    t.second / other->second.second);
-    }
-  }
-
- private:
-  std::map<std::string, std::pair<double, double>> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
+  rw::bench::RatioReporter reporter("record manager / plain SQLite, time per operation",
+                                    {{"BM_Recman", "BM_Sqlite"}});
+  int rc = rw::bench::runBenchmarks(argc, argv, reporter);
   std::error_code ec;
   fsys::remove_all(benchDir(), ec);
-  return 0;
+  return rc;
 }

@@ -6,6 +6,8 @@
 // (store time / record-manager time); the record manager's own ratio to
 // plain SQLite is measured by bench_recman.
 #include <benchmark/benchmark.h>
+
+#include "ratio_reporter.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -185,37 +187,10 @@ BENCHMARK(BM_ManagerGetPersonByNumber);
 BENCHMARK(BM_StoreShareLocation);
 BENCHMARK(BM_ManagerShareLocation);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void printRatios() const {
-    std::printf("\nrecord store / bare record-manager call, time per operation:\n");
-    for (const auto& [name, t] : times_) {
-      const auto at = name.find("BM_Store");
-      if (at == std::string::npos) continue;
-      std::string twin = name;
-      twin.replace(at, 8, "BM_Manager");
-      const auto other = times_.find(twin);
-      if (other != times_.end() && other->second > 0)
-        std::printf("  %-32s %.2f\n", name.substr(at + 8).c_str(), t / other->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
-  return 0;
+  rw::bench::RatioReporter reporter("record store / bare record-manager call, time per operation",
+                                    {{"BM_Store", "BM_Manager"}});
+  return rw::bench::runBenchmarks(argc, argv, reporter);
 }
