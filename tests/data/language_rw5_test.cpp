@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "language_support.h"
 #include "common/language.h"
 #include "common/text.h"
 
@@ -77,14 +78,6 @@ bool used(int n) {
 const int kMenuMessage[26] = {189, 190, 153, 194, 192, 193, 201, 200, 204, 205, 206, 191, 203,
                               199, 202, 599, 597, 598, 600, 603, 604, 602, 601, 214, 197, 215};
 
-std::optional<std::string> readBuiltFile(const std::string& name) {
-  std::ifstream in(std::string(RW_DATA_DIR) + "/" + name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 bool allBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 bool hasLowerCase(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -99,10 +92,9 @@ std::string columns(const std::string& text, int first, int last) {
 class LanguageRw5 : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    file_ = readBuiltFile("LANGUAGE.RW5");
+    file_ = rw::testdata::readDataFile("LANGUAGE.RW5");
     if (!file_) return;
-    table_.emplace(rw::common::countLines(*file_));
-    if (!rw::common::splitLines(*file_, *table_)) table_.reset();
+    table_ = rw::testdata::loadMessages(*file_);
   }
   void SetUp() override { ASSERT_TRUE(table_) << "LANGUAGE.RW5 missing from " << RW_DATA_DIR; }
   static const std::string& msg(int n) { return (*table_)(n); }
@@ -114,18 +106,7 @@ class LanguageRw5 : public ::testing::Test {
 TEST_F(LanguageRw5, IsAPlainCodePage437FileOfCrLfLines) {
   const std::string& f = *file_;
   EXPECT_GE(f.size(), 5000u) << "the main program and the converter refuse a shorter file";
-  ASSERT_GE(f.size(), 2u);
-  EXPECT_EQ(f.substr(f.size() - 2), "\r\n") << "the last line ends with CR LF and nothing follows";
-  for (size_t i = 0; i < f.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(f[i]);
-    if (c == '\r') {
-      ASSERT_TRUE(i + 1 < f.size() && f[i + 1] == '\n') << "CR without LF at byte " << i;
-    } else if (c == '\n') {
-      ASSERT_TRUE(i > 0 && f[i - 1] == '\r') << "LF without CR at byte " << i;
-    } else {
-      ASSERT_GE(c, 32) << "control byte " << int(c) << " at byte " << i;
-    }
-  }
+  rw::testdata::expectPlainCrLfLines(f);
 }
 
 TEST_F(LanguageRw5, CoversEveryNumberTheProgramsRead) {

@@ -10,15 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "language_support.h"
+
 namespace rw::testdata {
 
-inline std::optional<std::string> readDataFile(const std::string& name) {
-  std::ifstream in(std::string(RW_DATA_DIR) + "/" + name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 inline std::string ordinalSuffix(long n) {
   if (n % 100 >= 11 && n % 100 <= 13) return "th";

@@ -80,8 +80,7 @@ class LanguageRwc : public ::testing::Test {
   static void SetUpTestSuite() {
     file_ = rw::testdata::readDataFile("LANGUAGE.RWC");
     if (!file_) return;
-    table_.emplace(rw::common::countLines(*file_));
-    if (!rw::common::splitLines(*file_, *table_)) table_.reset();
+    table_ = rw::testdata::loadMessages(*file_);
   }
   void SetUp() override { ASSERT_TRUE(table_) << "LANGUAGE.RWC missing from " << RW_DATA_DIR; }
   static const std::string& msg(int n) { return (*table_)(n); }
@@ -94,18 +93,7 @@ class LanguageRwc : public ::testing::Test {
 TEST_F(LanguageRwc, IsAPlainCodePage437FileOfCrLfLines) {
   const std::string& f = *file_;
   EXPECT_GE(f.size(), 200u) << "the report programs refuse a shorter file";
-  ASSERT_GE(f.size(), 2u);
-  EXPECT_EQ(f.substr(f.size() - 2), "\r\n") << "the last line ends with CR LF and nothing follows";
-  for (size_t i = 0; i < f.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(f[i]);
-    if (c == '\r') {
-      ASSERT_TRUE(i + 1 < f.size() && f[i + 1] == '\n') << "CR without LF at byte " << i;
-    } else if (c == '\n') {
-      ASSERT_TRUE(i > 0 && f[i - 1] == '\r') << "LF without CR at byte " << i;
-    } else {
-      ASSERT_GE(c, 32) << "control byte " << int(c) << " at byte " << i;
-    }
-  }
+  rw::testdata::expectPlainCrLfLines(f);
 }
 
 TEST_F(LanguageRwc, CoversEveryNumberTheProgramsRead) {
