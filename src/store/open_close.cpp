@@ -7,6 +7,7 @@
 #include "machine/keys.h"
 #include "machine/machine.h"
 #include "store/audit.h"
+#include "store/diagnostics.h"
 #include "store/record_store.h"
 
 namespace rw::store {
@@ -18,11 +19,7 @@ namespace {
 constexpr int kStatusRow = 25;
 constexpr int kOpeningColumn = 34;
 
-void printStatusLine(RecordStore& s, std::string_view text) {
-  s.console.print(text);
-  s.console.printNumber(s.status);
-  s.console.newline();
-}
+using diagnostics::printStatusLine;
 
 // The name the record manager is given: the data directory, the file name
 // and one blank, which ends the name for the manager.

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "recman/layout.h"
+#include "store/diagnostics.h"
 
 namespace rw::store {
 
@@ -24,19 +25,12 @@ bool leftToCaller(const std::vector<int>& statuses, int status) {
   return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
 }
 
-// A fixed diagnostic text followed by the status, printed as a number.
-void printStatus(RecordStore& s, std::string_view text) {
-  s.console.print(text);
-  s.console.printNumber(s.status);
-}
-
-void printStatusLine(RecordStore& s, std::string_view text) {
-  printStatus(s, text);
-  s.console.newline();
-}
+using diagnostics::pause;
+using diagnostics::printStatus;
+using diagnostics::printStatusLine;
+using diagnostics::reportWithNumber;
 
 void beep(RecordStore& s) { s.console.machine().beep(); }
-void pause(RecordStore& s, int seconds) { s.console.waitSeconds(seconds); }
 
 int call(RecordStore& s, recman::PositionBlock& pos, Op op, void* data, uint16_t length, void* key,
          uint16_t keyLength, int keyNumber) {
@@ -143,11 +137,7 @@ int updatePerson(RecordStore& s) {
   s.setKey(DataFile::Person, "");
   callManager(s, DataFile::Person, Op::Update, 0);
   if (s.status == 0) return 0;
-  printStatusLine(s, "ERROR - PERSON UPDATE STAT=");
-  s.console.print("$");
-  s.console.printNumber(s.xcode);
-  s.console.newline();
-  pause(s, 6);
+  reportWithNumber(s, "ERROR - PERSON UPDATE STAT=", "$", 6);
   return s.status;
 }
 
@@ -162,11 +152,7 @@ int getPersonByNumber(RecordStore& s) {
   }
   if (s.status == status::kKeyNotFound) return s.status;
   beep(s);
-  printStatusLine(s, "GETEQUAL STAT=");
-  s.console.print("DID NOT FIND");
-  s.console.printNumber(s.xcode);
-  s.console.newline();
-  pause(s, 4);
+  reportWithNumber(s, "GETEQUAL STAT=", "DID NOT FIND", 4);
   return s.status;
 }
 
@@ -266,11 +252,7 @@ int insertMarriage(RecordStore& s) {
   s.setKey(DataFile::Marriage, "");
   callManager(s, DataFile::Marriage, Op::Insert, 0);
   if (s.status == 0 || leftToCaller(s.profile.marriageInsertLeftToCaller, s.status)) return s.status;
-  printStatusLine(s, "ERROR - MARRIAGE INSERT STAT=");
-  s.console.print("XCODE&=");
-  s.console.printNumber(s.xcode);
-  s.console.newline();
-  pause(s, 6);
+  reportWithNumber(s, "ERROR - MARRIAGE INSERT STAT=", "XCODE&=", 6);
   return s.status;
 }
 
@@ -279,11 +261,7 @@ int updateMarriage(RecordStore& s) {
   s.setKey(DataFile::Marriage, "");
   callManager(s, DataFile::Marriage, Op::Update, 0);
   if (s.status == 0) return 0;
-  printStatusLine(s, "MARR UPDATE STAT=");
-  s.console.print("$$$");
-  s.console.printNumber(s.xcode);
-  s.console.newline();
-  pause(s, 6);
+  reportWithNumber(s, "MARR UPDATE STAT=", "$$$", 6);
   return s.status;
 }
 

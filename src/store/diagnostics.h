@@ -1,0 +1,35 @@
+// How the record store's routines report a status they did not expect:
+// fixed English texts with the status, and sometimes the record number, at
+// the cursor, followed by a pause.
+#pragma once
+
+#include <string_view>
+
+#include "store/record_store.h"
+
+namespace rw::store::diagnostics {
+
+// A fixed text followed by the status, printed as a number.
+inline void printStatus(RecordStore& s, std::string_view text) {
+  s.console.print(text);
+  s.console.printNumber(s.status);
+}
+
+inline void printStatusLine(RecordStore& s, std::string_view text) {
+  printStatus(s, text);
+  s.console.newline();
+}
+
+inline void pause(RecordStore& s, int seconds) { s.console.waitSeconds(seconds); }
+
+// The status line, then `label` and the record number (`XCODE`) on the
+// next line, then a pause.
+inline void reportWithNumber(RecordStore& s, std::string_view statusText, std::string_view label, int seconds) {
+  printStatusLine(s, statusText);
+  s.console.print(label);
+  s.console.printNumber(s.xcode);
+  s.console.newline();
+  pause(s, seconds);
+}
+
+}  // namespace rw::store::diagnostics
