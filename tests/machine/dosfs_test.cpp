@@ -1,6 +1,7 @@
 // The DOS file system layer: name resolution over host folders, the
 // existence test, files and devices, directory services, and failures of the
 // host (injected through the host call table).
+#include "host_files.h"
 #include "machine/dosfs.h"
 
 #include <fcntl.h>
@@ -20,26 +21,12 @@
 namespace fs = std::filesystem;
 using namespace rw::machine;
 
+using namespace rw::machine::testing;
+
 namespace {
 
-std::string readHost(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
-void writeHost(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
 
-std::string allBytes() {
-  std::string s;
-  for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
-  return s;
-}
 
 // A fresh C: drive and A: drive in temporary folders:
 //   C:  Data/RwPerson.Dt5, Data/notes/a.txt, LANGUAGE.RW5

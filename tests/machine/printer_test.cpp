@@ -1,5 +1,6 @@
 // The printer ports: mapping, the status byte, and output to host files and
 // print commands.
+#include "host_files.h"
 #include "machine/printer.h"
 
 #include <fcntl.h>
@@ -18,20 +19,11 @@
 namespace fs = std::filesystem;
 using namespace rw::machine;
 
+using namespace rw::machine::testing;
+
 namespace {
 
-std::string readHost(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
-std::string allBytes() {
-  std::string s;
-  for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
-  return s;
-}
 
 class PrinterTest : public ::testing::Test {
  protected:
