@@ -85,8 +85,8 @@ struct Bench {
     transaction(recman::Op::BeginTransaction);
     for (uint32_t i = 0; i < count; ++i) {
       takeNextNumber(*store, DataFile::Person);
-      fillPerson(static_cast<uint32_t>(store->xcode));
-      insertPerson(*store);
+      fillPerson(store->xcode);
+      insertPerson(*store, store->xcode);
     }
     transaction(recman::Op::EndTransaction);
   }
@@ -132,8 +132,7 @@ void BM_StoreGetPersonByNumber(benchmark::State& state) {
   b.addPersons(kReadPersons);
   uint32_t n = 0;
   for (auto _ : state) {
-    b.store->xcode = static_cast<int32_t>(n++ % kReadPersons + 1);
-    benchmark::DoNotOptimize(getPersonByNumber(*b.store));
+    benchmark::DoNotOptimize(getPersonByNumber(*b.store, static_cast<uint32_t>(n++ % kReadPersons + 1)));
   }
 }
 
@@ -144,7 +143,7 @@ void BM_ManagerGetPersonByNumber(benchmark::State& state) {
   std::string key(40, ' ');
   uint32_t n = 0;
   for (auto _ : state) {
-    key.replace(0, 4, common::numberKey(n++ % kReadPersons + 1));
+    kRecordNumber.set(reinterpret_cast<uint8_t*>(key.data()), n++ % kReadPersons + 1);
     uint16_t len = PersonRecord::kLength;
     int st = 0;
     b.manager->call(recman::code(recman::Op::GetEqual), st, s.position(DataFile::Person), s.person.data(), len,

@@ -26,21 +26,6 @@ int32_t parseNumber(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-std::string numberKey(uint32_t number) {
-  std::string k(4, '\0');
-  k[0] = static_cast<char>((number >> 24) & 0xFF);
-  k[1] = static_cast<char>((number >> 16) & 0xFF);
-  k[2] = static_cast<char>((number >> 8) & 0xFF);
-  k[3] = static_cast<char>(number & 0xFF);
-  return k;
-}
-
-uint32_t numberFromKey(std::string_view key) {
-  uint32_t n = 0;
-  for (size_t i = 0; i < 4; ++i) n = (n << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0u);
-  return n;
-}
-
 std::string dateStamp(const machine::Date& date, int width) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", date.year % 10000, date.month % 100, date.day % 100);

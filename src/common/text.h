@@ -21,11 +21,6 @@ using machine::textAttribute;
 // values beyond the signed 32-bit range saturate.
 int32_t parseNumber(std::string_view text);
 
-// A record number as stored in records and keys: 4 bytes, most significant
-// first, so that keys sort by number.  Four zero bytes are the empty reference.
-std::string numberKey(uint32_t number);
-uint32_t numberFromKey(std::string_view key);  // shorter input reads as zero-padded on the right
-
 // Today as YYYYMMDD, with three trailing blanks when `width` is 11.
 std::string dateStamp(const machine::Date& date, int width = 8);
 

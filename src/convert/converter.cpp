@@ -68,7 +68,7 @@ bool fileIsOpen(Converter& c, DataFile f) {
 // What opening the person file answers now, without showing anything.
 int personOpenStatus(Converter& c) {
   recman::PositionBlock pos;
-  std::string name = c.v5Dir + std::string(store::fileName(DataFile::Person)) + " ";
+  std::string name = c.v5Dir.path() + std::string(store::fileName(DataFile::Person)) + " ";
   std::vector<uint8_t> buffer(PersonRecord::kLength, ' ');
   auto len = static_cast<uint16_t>(buffer.size());
   int st = 0;
@@ -295,7 +295,7 @@ void convertPerson(Converter& c, uint32_t n, const uint8_t* v4) {
       }
     }
     p.set(PersonRecord::noteLine(i), line);
-    if (line.size() >= 2 && line.compare(0, 2, "$$") == 0 && c.v4Dir != c.v5Dir) {
+    if (line.size() >= 2 && line.compare(0, 2, "$$") == 0 && c.v4Dir.path() != c.v5Dir.path()) {
       c.con.newline();
       say(c, " You may need to copy the text file: " + line.substr(2, 30));
     }
@@ -313,8 +313,7 @@ void convertPerson(Converter& c, uint32_t n, const uint8_t* v4) {
     }
   }
 
-  c.store.xcode = static_cast<int32_t>(c.personBase + n);
-  const int st = store::insertPerson(c.store);
+  const int st = store::insertPerson(c.store, c.personBase + n);
   if (st == store::status::kDiskFull) diskFull(c);
   if (st == store::status::kStartedWrongly) startedWrongly(c);
   if (st == 0) {
@@ -382,8 +381,7 @@ void convertFamily(Converter& c, uint32_t r, const uint8_t* v4) {
     }
   }
 
-  c.store.xcode = static_cast<int32_t>(c.familyBase + r);
-  const int st = store::insertMarriage(c.store);
+  const int st = store::insertMarriage(c.store, c.familyBase + r);
   if (st == store::status::kDiskFull) diskFull(c);
   if (st == 0) {
     ++c.familiesConverted;
@@ -441,11 +439,11 @@ void directories(Converter& c) {
   c.con.newline();
   say(c, "Type the drive and directory where the data files are located.");
   say(c, "For example:  C:\\RW");
-  c.v4Dir = normaliseDirectory(ask(c, "What drive and directory contain the version 4 data files?  "));
+  c.v4Dir = common::DataDirectory(ask(c, "What drive and directory contain the version 4 data files?  "));
   c.con.newline();
   say(c, "Now type the drive and directory where you want the new files created.");
   say(c, "For example:  C:\\RW5");
-  c.v5Dir = normaliseDirectory(ask(c, "Create version 5 data files in what drive and directory?     "));
+  c.v5Dir = common::DataDirectory(ask(c, "Create version 5 data files in what drive and directory?     "));
 }
 
 // A directory test answers "found" or "file not found" when the path is good.
@@ -453,19 +451,19 @@ bool validPathTest(int answer) { return answer == 0 || answer == kFileNotFoundTe
 
 void checkVersion4(Converter& c) {
   auto& dos = c.machine.dos();
-  if (!validPathTest(dos.existenceTest(c.v4Dir + V4Person::kFileName))) invalidDirectory(c, c.v4Dir);
+  if (!validPathTest(dos.existenceTest(c.v4Dir.path() + V4Person::kFileName))) invalidDirectory(c, c.v4Dir.path());
   c.con.newline();
   say(c, "Opening files");
-  c.persons.open(dos, c.v4Dir + V4Person::kFileName, V4Person::kLength);
-  c.families.open(dos, c.v4Dir + V4Family::kFileName, V4Family::kLength);
-  c.notes.open(dos, c.v4Dir + V4NoteLine::kFileName, V4NoteLine::kLength);
-  c.places.open(dos, c.v4Dir + V4Place::kFileName, V4Place::kLength);
+  c.persons.open(dos, c.v4Dir.path() + V4Person::kFileName, V4Person::kLength);
+  c.families.open(dos, c.v4Dir.path() + V4Family::kFileName, V4Family::kLength);
+  c.notes.open(dos, c.v4Dir.path() + V4NoteLine::kFileName, V4NoteLine::kLength);
+  c.places.open(dos, c.v4Dir.path() + V4Place::kFileName, V4Place::kLength);
 
   for (const V4DataFile* f : {&c.persons, &c.families, &c.notes, &c.places})
     if (f->openStatus().error == machine::DosError::kTooManyOpenFiles) tooManyFiles(c);
   // A person file that is there but cannot be read.
-  if (!c.persons.opened() && dos.existenceTest(c.v4Dir + V4Person::kFileName) == 0)
-    cannotOpen(c, c.v4Dir + V4Person::kFileName);
+  if (!c.persons.opened() && dos.existenceTest(c.v4Dir.path() + V4Person::kFileName) == 0)
+    cannotOpen(c, c.v4Dir.path() + V4Person::kFileName);
   if (c.persons.wholeRecords() == 0) {
     say(c, "FAMLFILE.DT4 file missing or empty  -  program stops ");
     c.con.waitSeconds(3);
@@ -500,16 +498,18 @@ enum class Version5Files { kCreated, kExisting };
 
 Version5Files openVersion5(Converter& c) {
   auto& dos = c.machine.dos();
-  if (!validPathTest(dos.existenceTest(c.v5Dir + V4Person::kFileName))) invalidDirectory(c, c.v5Dir);
+  if (!validPathTest(dos.existenceTest(c.v5Dir.path() + V4Person::kFileName))) invalidDirectory(c, c.v5Dir.path());
   c.con.newline();
   c.store.dataDirectory = c.v5Dir;
   const store::OpenResult result = store::openDataFiles(c.store);
+  // No record manager: the store has said so, and the conversion ends there.
+  if (result == store::OpenResult::kNotLoaded) throw machine::ProgramExit{0};
   c.filesOpen = true;
   if (result == store::OpenResult::kPersonFileNotOpen) {
     const int st = personOpenStatus(c);
     if (st == recman::code(recman::Status::TooManyOpenFiles)) tooManyFiles(c);
-    if (st == store::status::kFileNotFound || dos.fileSize(c.v5Dir + std::string(store::fileName(DataFile::Person))) < 0)
-      cannotOpen(c, c.v5Dir + std::string(store::fileName(DataFile::Person)));
+    if (st == store::status::kFileNotFound || dos.fileSize(c.v5Dir.path() + std::string(store::fileName(DataFile::Person))) < 0)
+      cannotOpen(c, c.v5Dir.path() + std::string(store::fileName(DataFile::Person)));
     c.machine.beep();
     c.con.print("ERROR XX=");
     c.con.printNumber(st);
@@ -518,7 +518,7 @@ Version5Files openVersion5(Converter& c) {
   }
   // Converting into files that are not all open would write half a data set.
   for (DataFile f : kConvertedFiles) {
-    if (!fileIsOpen(c, f)) cannotOpen(c, c.v5Dir + std::string(store::fileName(f)));
+    if (!fileIsOpen(c, f)) cannotOpen(c, c.v5Dir.path() + std::string(store::fileName(f)));
   }
   return result == store::OpenResult::kCreated ? Version5Files::kCreated : Version5Files::kExisting;
 }
@@ -528,7 +528,7 @@ void readBases(Converter& c) {
   std::array<uint32_t, 4> last{};
   for (size_t i = 0; i < kConvertedFiles.size(); ++i) {
     store::getLast(c.store, kConvertedFiles[i]);
-    last[i] = static_cast<uint32_t>(std::max<int32_t>(c.store.xcode, 0));
+    last[i] = c.store.xcode;
   }
   c.personBase = last[0];
   c.familyBase = last[1];
@@ -545,7 +545,7 @@ void eraseVersion5(Converter& c) {
   closeFiles(c);
   // The manager lets go of every file before they are deleted.
   for (DataFile f : store::kDataFiles) {
-    const std::string name = c.v5Dir + std::string(store::fileName(f));
+    const std::string name = c.v5Dir.path() + std::string(store::fileName(f));
     if (c.machine.dos().fileSize(name) < 0) continue;
     machine::DosStatus st = c.machine.dos().deleteFile(name);
     if (!st.ok()) {
@@ -561,7 +561,7 @@ void eraseVersion5(Converter& c) {
 // erased (the checks start again).
 bool existingVersion5(Converter& c) {
   c.machine.beep();
-  say(c, "RW version 5.0 files already exist in directory:  " + c.v5Dir);
+  say(c, "RW version 5.0 files already exist in directory:  " + c.v5Dir.path());
   say(c, "Do you want to: Stop or Add to those 5.0 files or Erase those 5.0 files?");
   while (true) {
     const std::string answer = answerLetters(ask(c, "Stop  Add  Erase    Pick S or A or E "));
@@ -577,7 +577,7 @@ bool existingVersion5(Converter& c) {
       say(c, " - any problems while adding may cause the EXISTING names to be lost.");
       say(c, "Do not continue unless you have a current backup of existing files");
       readBases(c);
-      say(c, "If you have a backup of the 5.0 data files in " + c.v5Dir);
+      say(c, "If you have a backup of the 5.0 data files in " + c.v5Dir.path());
       say(c, "or if the existing 5.0 data files can easily be created again,");
       if (answerLetters(ask(c, "then press C to continue ")) != "C") {
         say(c, "program stops ");
@@ -589,7 +589,7 @@ bool existingVersion5(Converter& c) {
     if (answer == "E") {
       c.machine.beep();
       say(c, "ARE YOU SURE YOU WANT TO ERASE THE EXISTING RW 5.0 DATA FILES THAT ARE");
-      say(c, "LOCATED IN SUBDIRECTORY:  " + c.v5Dir);
+      say(c, "LOCATED IN SUBDIRECTORY:  " + c.v5Dir.path());
       if (answerLetters(ask(c, "Type Y to erase them ")) != "Y") {
         say(c, "Not erased  - program stops");
         closeStopAndEnd(c);
@@ -655,11 +655,11 @@ void reportFile(Converter& c, const FileConversion& r, std::string_view missingT
 void otherFiles(Converter& c) {
   auto& dos = c.machine.dos();
   say(c, "Converting ALTKEYS file");
-  reportFile(c, convertAltKeys(dos, c.v4Dir, c.v5Dir), "did not find ALTKEY.DT4 file", c.v5Dir + "ALTKEYS.DT5");
+  reportFile(c, convertAltKeys(dos, c.v4Dir.path(), c.v5Dir.path()), "did not find ALTKEY.DT4 file", c.v5Dir.path() + "ALTKEYS.DT5");
   say(c, "Converting custom REPORT file");
-  reportFile(c, convertReports(dos, c.v4Dir, c.v5Dir), "No reports to convert", c.v5Dir + "REPORTS.DT5");
+  reportFile(c, convertReports(dos, c.v4Dir.path(), c.v5Dir.path()), "No reports to convert", c.v5Dir.path() + "REPORTS.DT5");
   say(c, "Converting OPTIONS file");
-  reportFile(c, convertOptions(dos, c.v4Dir, c.v5Dir), "FOPTIONS.DT4 file not found", "RWOPTION.DT5");
+  reportFile(c, convertOptions(dos, c.v4Dir.path(), c.v5Dir.path()), "FOPTIONS.DT4 file not found", "RWOPTION.DT5");
 }
 
 }  // namespace
@@ -667,14 +667,6 @@ void otherFiles(Converter& c) {
 Converter::Converter(machine::Machine& m, machine::Console& console, common::LanguageFileAccess& files,
                      recman::RecordManager& manager)
     : machine(m), con(console), languageFiles(files), store(manager, console, messages, store::converterStore()) {}
-
-std::string normaliseDirectory(std::string_view typed) {
-  std::string dir = common::upperAscii(common::trim(typed));
-  if (dir.empty()) return dir;
-  if (dir.size() == 1) return dir + ":";
-  if (dir.back() != '\\' && dir.back() != ':') dir += '\\';
-  return dir;
-}
 
 int runConverter(Converter& c) {
   if (c.machine.videoMode() == 7) {

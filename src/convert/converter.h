@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/data_directory.h"
 #include "common/language.h"
 #include "convert/v4_files.h"
 #include "machine/console.h"
@@ -41,8 +42,8 @@ struct Converter {
   store::RecordStore store;       // the converter's copy of the record store
 
   // Dialogue results.
-  std::string v4Dir;  // normalised: "" or ending in ":" or "\"
-  std::string v5Dir;
+  common::DataDirectory v4Dir;
+  common::DataDirectory v5Dir;
   bool addingToExisting = false;
   CheckFieldTarget checkFields = CheckFieldTarget::kPageField;
 
@@ -70,10 +71,5 @@ struct Converter {
 // The whole program: returns its exit code, or ends it with
 // machine::ProgramExit where the dialogue ends it.
 int runConverter(Converter& c);
-
-// A directory as typed, made ready to have file names appended: trimmed and
-// upper-cased; a lone drive letter gains ":", any other name that does not
-// end in ":" or "\" gains "\".
-std::string normaliseDirectory(std::string_view typed);
 
 }  // namespace rw::convert

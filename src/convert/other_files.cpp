@@ -5,7 +5,7 @@
 #include "common/options.h"
 #include "common/text.h"
 #include "convert/v4_files.h"
-#include "fieldedit/alt_keys.h"
+#include "common/alt_key_file.h"
 
 namespace rw::convert {
 
@@ -16,7 +16,7 @@ using machine::DosStatus;
 using machine::OpenMode;
 
 // ALTKEYS.DT5 of this length or more holds its 38 records already.
-constexpr int64_t kAltKeysComplete = static_cast<int64_t>(fieldedit::kAltKeySlots * fieldedit::kAltKeyRecord);
+constexpr int64_t kAltKeysComplete = static_cast<int64_t>(common::kAltKeyFileBytes);
 
 // One 11-byte options line of the last section: key, "=", value, CR LF.
 struct OptionLine {
@@ -111,19 +111,18 @@ DosStatus writeWholeFile(machine::DosFileSystem& dos, const std::string& finalNa
 std::string convertedAltKeysFile(const std::string& v4) {
   std::string out;
   out.reserve(static_cast<size_t>(kAltKeysComplete));
-  for (int n = 1; n <= fieldedit::kAltKeySlots; ++n) {
+  for (int n = 1; n <= common::kAltKeySlots; ++n) {
     const size_t at = static_cast<size_t>(n - 1) * V4AltKey::kLength;
     // A short file's missing bytes read as blanks.
     std::string text = at < v4.size() ? v4.substr(at, V4AltKey::text.width) : std::string();
-    out += common::fitText(text, fieldedit::kAltKeyText);
-    out += "*\r\n";
+    out += common::altKeyRecord(text);
   }
   return out;
 }
 
 FileConversion convertAltKeys(machine::DosFileSystem& dos, const std::string& v4Dir, const std::string& v5Dir) {
   const std::string source = v4Dir + V4AltKey::kFileName;
-  const std::string target = v5Dir + fieldedit::kAltKeyFileName;
+  const std::string target = v5Dir + common::kAltKeyFileName;
   if (dos.fileSize(source) < V4AltKey::kMissingBelow) return {FileOutcome::kSourceMissing, {}};
   if (dos.fileSize(target) >= kAltKeysComplete) return {FileOutcome::kAlreadyExisted, {}};
   const auto v4 = readWhole(dos, source);

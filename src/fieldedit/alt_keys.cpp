@@ -8,27 +8,9 @@
 namespace rw::fieldedit {
 namespace {
 
-// The fields of one 81-byte record.
-struct Field {
-  size_t offset;
-  size_t width;
-};
-constexpr Field kTextField{0, kAltKeyText};
-constexpr Field kStarField{78, 1};
-constexpr Field kLineEndField{79, 2};
-static_assert(kLineEndField.offset + kLineEndField.width == kAltKeyRecord);
-
-void putField(std::string& record, Field f, std::string_view value) {
-  record.replace(f.offset, f.width, common::fitText(value, f.width));
-}
-
-std::string_view getField(std::string_view record, Field f) { return record.substr(f.offset, f.width); }
-
-constexpr uint32_t kFullFileBytes = kAltKeySlots * kAltKeyRecord;
+constexpr uint32_t kFullFileBytes = common::kAltKeyFileBytes;
 
 }  // namespace
-
-std::string emptyAltKeySlot() { return common::fitText(std::string(1, kAltKeyEndMarker), kAltKeyText); }
 
 std::array<std::string, kAltKeySlots> AltKeyMacros::emptySlots() {
   std::array<std::string, kAltKeySlots> slots;
@@ -58,14 +40,6 @@ std::string altKeyTextToType(const AltKeyMacros& macros, int slot) {
   return text;
 }
 
-std::string altKeyRecord(const std::string& slotText) {
-  std::string record(kAltKeyRecord, ' ');
-  putField(record, kTextField, slotText);
-  putField(record, kStarField, "*");
-  putField(record, kLineEndField, "\r\n");
-  return record;
-}
-
 bool loadAltKeyMacros(machine::DosFileSystem& dos, AltKeyMacros& macros) {
   macros.slots = AltKeyMacros::emptySlots();
   auto opened = dos.open(macros.fileName, machine::OpenMode::kRandom, kAltKeyRecord);
@@ -86,7 +60,7 @@ bool loadAltKeyMacros(machine::DosFileSystem& dos, AltKeyMacros& macros) {
   for (uint32_t n = 1; n <= kAltKeySlots; ++n) {
     auto got = file.readRecord(n, record.data());
     if (!got.ok() || got.value != kAltKeyRecord) return false;
-    slots[n - 1] = std::string(getField(record, kTextField));
+    slots[n - 1] = std::string(common::altKeyRecordText(record));
   }
   if (!file.close().ok()) return false;
   macros.slots = std::move(slots);

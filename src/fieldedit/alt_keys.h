@@ -1,24 +1,24 @@
-// ALTKEYS.DT5: the 38 stored texts typed with one Alt key, kept in the data
-// directory as 38 records of 81 bytes.
-//
-// Record layout: the text and its end marker "<", blank-padded to 78
-// bytes, then "*", CR, LF.  An empty slot is "<" and 77 blanks.  A text of
-// 78 characters fills the field and has no end marker; it types whole.
+// The 38 stored texts typed with one Alt key, held in memory while a
+// program runs and kept in ALTKEYS.DT5 in the data directory (its layout:
+// common/alt_key_file.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "common/alt_key_file.h"
 #include "machine/dosfs.h"
 
 namespace rw::fieldedit {
 
-constexpr int kAltKeySlots = 38;
-constexpr size_t kAltKeyRecord = 81;
-constexpr size_t kAltKeyText = 78;
-constexpr char kAltKeyEndMarker = '<';
-constexpr const char* kAltKeyFileName = "ALTKEYS.DT5";
+using common::altKeyRecord;
+using common::emptyAltKeySlot;
+using common::kAltKeyEndMarker;
+using common::kAltKeyFileName;
+using common::kAltKeyRecord;
+using common::kAltKeySlots;
+using common::kAltKeyText;
 
 struct AltKeyMacros {
   // The file, as a DOS name (data directory + "ALTKEYS.DT5").
@@ -29,9 +29,6 @@ struct AltKeyMacros {
 
   static std::array<std::string, kAltKeySlots> emptySlots();
 };
-
-// The 78 characters of an empty slot: "<" and 77 blanks.
-std::string emptyAltKeySlot();
 
 // Slot of a key, after the field editor's mapping of the Alt-digit keys
 // (Alt-1..Alt-4 become 26..29, Alt-5..Alt-9 39..43, Alt-0, Alt-minus and
@@ -44,9 +41,6 @@ int altKeySlot(uint8_t scanCode);
 // What slot n types: its characters, trailing blanks removed, up to the
 // first "<".  Empty for an empty slot or a slot number outside 1..38.
 std::string altKeyTextToType(const AltKeyMacros& macros, int slot);
-
-// The 81-byte record of a slot's 78 characters.
-std::string altKeyRecord(const std::string& slotText);
 
 // Opens the file (creating it when missing); when it holds fewer than 38
 // whole records (at most 3077 bytes) writes 38 empty slots over it, a

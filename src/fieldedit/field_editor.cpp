@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "common/surname.h"
 #include "common/text.h"
+#include "common/window.h"
 #include "machine/cp437.h"
 #include "machine/keys.h"
 
@@ -36,11 +36,8 @@ constexpr int kLabelLines = 6;
 constexpr int kPrinterNotReadyMessage = 66;
 constexpr int kStandardReady[] = {0, 16, 80, 88, 144, 200, 208};
 
-// Alt-minus types the family surname in the children area of the family
-// entry screen when its own stored text is empty.
+// Alt-minus may type a text of the screen's when its own stored text is empty.
 constexpr int kAltMinusSlot = 37;
-constexpr int kChildrenRow = 18;
-constexpr int kChildrenScreenKind = 2;
 
 // The special-character help box (Alt-F2), drawn at one of two columns so
 // that it does not cover the cursor.
@@ -79,8 +76,9 @@ struct Colours {
 
 class Editor {
  public:
-  Editor(machine::Console& con, FieldRegisters& regs, AltKeyMacros& macros, const common::MessageTable& msg)
-      : con_(con), m_(con.machine()), regs_(regs), macros_(macros), msg_(msg) {}
+  Editor(machine::Console& con, const FieldStyle& style, Field& field, const FieldHooks& hooks,
+         AltKeyMacros& macros, const common::MessageTable& msg)
+      : con_(con), m_(con.machine()), style_(style), regs_(field), hooks_(hooks), macros_(macros), msg_(msg) {}
 
   void run();
 
@@ -88,13 +86,13 @@ class Editor {
   // --- the field on the screen ---
   int cursorColumn() const { return start_ + pos_ - 1; }
   Colours normalColours() const {
-    if (regs_.row == kStatusRow) return {regs_.statusFg, regs_.statusBg};
-    return {regs_.fieldFg, regs_.fieldBg};
+    if (regs_.row == kStatusRow) return {style_.statusFg, style_.statusBg};
+    return {style_.fieldFg, style_.fieldBg};
   }
   Colours editColours() const {
-    if (regs_.row == kStatusRow) return {regs_.statusFg, regs_.statusBg};
-    if (choice_) return {regs_.fieldFg, regs_.fieldBg};
-    return {regs_.fieldBg, regs_.fieldFg};
+    if (regs_.row == kStatusRow) return {style_.statusFg, style_.statusBg};
+    if (choice_) return {style_.fieldFg, style_.fieldBg};
+    return {style_.fieldBg, style_.fieldFg};
   }
   void drawFrom(int from, Colours c);
   void drawField(Colours c) { drawFrom(1, c); }
@@ -138,7 +136,9 @@ class Editor {
 
   machine::Console& con_;
   machine::Machine& m_;
-  FieldRegisters& regs_;
+  const FieldStyle& style_;
+  Field& regs_;
+  const FieldHooks& hooks_;
   AltKeyMacros& macros_;
   const common::MessageTable& msg_;
 
@@ -150,7 +150,7 @@ class Editor {
   bool insert_ = false;
   std::string saved_;    // the text the clear/restore key will bring back
   bool helpShowing_ = false;
-  machine::ScreenImage underHelp_{};
+  std::optional<common::Window> helpWindow_;
 };
 
 void Editor::drawSpan(int first, int last, Colours c) {
@@ -168,8 +168,8 @@ void Editor::drawFrom(int from, Colours c) { drawSpan(from, width_, c); }
 
 void Editor::showCursor() {
   auto& screen = m_.screen();
-  int start = insert_ ? regs_.cursor.insertStart : regs_.cursor.normalStart;
-  int end = insert_ ? regs_.cursor.insertEnd : regs_.cursor.normalEnd;
+  int start = insert_ ? style_.cursor.insertStart : style_.cursor.normalStart;
+  int end = insert_ ? style_.cursor.insertEnd : style_.cursor.normalEnd;
   // Only real changes touch the screen, so an idle field is not redrawn.
   if (screen.cursorStart() != start || screen.cursorEnd() != end) screen.setCursorShape(start, end);
   if (!screen.cursorVisible()) screen.setCursorVisible(true);
@@ -271,7 +271,7 @@ std::optional<int> Editor::handleControl(uint8_t ch) {
     case ascii::kCtrlA:
       return kExitCtrlA;
     case ascii::kEsc:
-      if (regs_.escapeMode != 0) return kExitEsc;
+      if (style_.escapeMode != 0) return kExitEsc;
       clearOrRestore();
       return std::nullopt;
     case ascii::kCtrlL:
@@ -310,7 +310,7 @@ std::optional<int> Editor::handleExtended(uint8_t code) {
     case scan::kF10:
       return kExitF10;
     case scan::kF1:
-      if (regs_.f1Mode == 0) return kExitF10;
+      if (style_.f1Mode == 0) return kExitF10;
       return std::nullopt;
     case scan::kF4:
       return kExitF4;
@@ -414,9 +414,9 @@ void Editor::waitForButtonsUp() {
 }
 
 void Editor::showHelpBox() {
-  underHelp_ = m_.screen().save();
+  helpWindow_.emplace(m_.screen(), common::WindowArea{}, 0, common::kPlain);
   int col = cursorColumn() > kHelpSwitchCol ? kHelpLeftCol : kHelpRightCol;
-  con_.color(regs_.statusFg, regs_.statusBg);
+  con_.color(style_.statusFg, style_.statusBg);
   int row = kHelpTopRow;
   for (std::string_view line : kHelpBox) {
     con_.locate(row++, col);
@@ -426,7 +426,7 @@ void Editor::showHelpBox() {
 }
 
 void Editor::closeHelpBox() {
-  m_.screen().restore(underHelp_);
+  helpWindow_.reset();
   helpShowing_ = false;
 }
 
@@ -456,9 +456,8 @@ void Editor::recordStoredText() {
 
 void Editor::typeStoredText(int slot) {
   std::string typed = altKeyTextToType(macros_, slot);
-  if (slot == kAltMinusSlot && typed.empty() && regs_.row == kChildrenRow &&
-      regs_.screenKind == kChildrenScreenKind) {
-    typed = common::trimRight(common::extractSurname(regs_.nameRegister, regs_.last1, regs_.last2, msg_));
+  if (slot == kAltMinusSlot && typed.empty() && hooks_.altMinusText) {
+    typed = hooks_.altMinusText();
     if (pos_ > 1 && text_[static_cast<size_t>(pos_ - 2)] != ' ') typed.insert(typed.begin(), ' ');
   }
   for (char ch : typed) {
@@ -476,32 +475,31 @@ bool Editor::printerReady(int status) const {
   if (status == machine::lpt::kStatusNoPort) return false;
   if (std::find(std::begin(kStandardReady), std::end(kStandardReady), status) != std::end(kStandardReady))
     return true;
-  return std::any_of(regs_.extraReady.begin(), regs_.extraReady.end(),
+  return std::any_of(style_.extraReady.begin(), style_.extraReady.end(),
                      [status](int v) { return v > 0 && v == status; });
 }
 
 void Editor::printLabel() {
-  if (m_.screen().cell(kBoxCornerRow, kBoxCornerCol).ch != kBoxCorner) return;
+  if (!hooks_.addressLabel) return;
+  const auto address = hooks_.addressLabel();
+  if (!address) return;
   auto& printers = m_.dos().printers();
-  const int port = regs_.printerNumber;
+  const int port = style_.printerNumber;
   if (!printerReady(printers.status(port))) {
     messageOnStatusRow(msg_(kPrinterNotReadyMessage));
     waitForEnter();
     clearStatusRow();
   }
 
-  // The box lines the label map names, read back as the screen shows them.
+  // The address lines the label map names, in its order.
   std::string label;
   int lines = 0;
-  for (int line : regs_.labelLines) {
+  for (int line : style_.labelLines) {
     if (line < 1 || line > kLabelLines) continue;
-    label += ' ';
-    for (int col = kLabelFirstCol; col < kLabelFirstCol + kLabelWidth; ++col)
-      label += static_cast<char>(m_.screen().cell(kBoxCornerRow + line, col).ch);
-    label += "\r\n";
+    label += ' ' + common::fitText((*address)[static_cast<size_t>(line - 1)], kLabelWidth) + "\r\n";
     ++lines;
   }
-  for (; lines < regs_.labelHeight; ++lines) label += "\r\n";
+  for (; lines < style_.labelHeight; ++lines) label += "\r\n";
 
   const std::string portName = "LPT" + std::to_string(port);
   auto opened = printers.open(port);
@@ -518,7 +516,7 @@ void Editor::printLabel() {
 }
 
 void Editor::messageOnStatusRow(std::string_view text) {
-  con_.color(regs_.statusFg, regs_.statusBg);
+  con_.color(style_.statusFg, style_.statusBg);
   con_.locate(kStatusRow, 2);
   con_.print(common::fitText(text, kLastCol - 1));
 }
@@ -529,7 +527,7 @@ void Editor::waitForEnter() {
 }
 
 void Editor::clearStatusRow() {
-  con_.color(regs_.statusFg, regs_.statusBg);
+  con_.color(style_.statusFg, style_.statusBg);
   con_.locate(kStatusRow, 1);
   con_.print(common::blanks(kLastCol));
   // A field on the status row itself comes back at once.
@@ -546,8 +544,36 @@ void Editor::reportFailure(std::string_view text) {
 
 }  // namespace
 
-void editField(machine::Console& con, FieldRegisters& regs, AltKeyMacros& macros, const common::MessageTable& msg) {
-  Editor(con, regs, macros, msg).run();
+std::optional<std::array<std::string, 6>> addressBoxOnScreen(const machine::TextScreen& screen) {
+  if (screen.cell(kBoxCornerRow, kBoxCornerCol).ch != kBoxCorner) return std::nullopt;
+  std::array<std::string, 6> lines;
+  for (int line = 1; line <= kLabelLines; ++line)
+    for (int col = kLabelFirstCol; col < kLabelFirstCol + kLabelWidth; ++col)
+      lines[static_cast<size_t>(line - 1)] += static_cast<char>(screen.cell(kBoxCornerRow + line, col).ch);
+  return lines;
+}
+
+int FieldEditor::edit(Field& f, const FieldHooks& hooks) {
+  Editor(*con_, style, f, hooks, *macros_, *msg_).run();
+  return f.exitCode;
+}
+
+Field FieldEditor::edit(int row, int col, const std::string& text, const FieldHooks& hooks) {
+  Field f;
+  f.row = row;
+  f.col = col;
+  f.text = text;
+  edit(f, hooks);
+  return f;
+}
+
+FieldEditor FieldEditor::withColours(int fieldFg, int fieldBg, int statusFg, int statusBg) const {
+  FieldStyle s = style;
+  s.fieldFg = fieldFg;
+  s.fieldBg = fieldBg;
+  s.statusFg = statusFg;
+  s.statusBg = statusBg;
+  return FieldEditor(*con_, *macros_, *msg_, s);
 }
 
 }  // namespace rw::fieldedit

@@ -1,6 +1,7 @@
 // RW5MAIN: the main program.
 #include "common/language.h"
 #include "programs/program_main.h"
+#include "session/session.h"
 #include "shell/main_program.h"
 
 int main(int argc, char** argv) {
@@ -8,7 +9,8 @@ int main(int argc, char** argv) {
   return rw::programs::runProgram([&](rw::machine::Machine& m) {
     rw::machine::Console con(m);
     rw::common::DosLanguageFiles languageFiles(m.dos());
-    rw::shell::MainProgram program(m, con, languageFiles, commandLine);
+    rw::session::Session session(m, con);
+    rw::shell::MainProgram program(session, languageFiles, commandLine);
     return rw::shell::runMainProgram(program);
   });
 }

@@ -5,7 +5,7 @@
 #include "common/text.h"
 #include "fieldedit/field_editor.h"
 #include "machine/keys.h"
-#include "shell/main_program.h"
+#include "session/session.h"
 #include "shell/main_texts.h"
 
 namespace rw::shell {
@@ -26,16 +26,16 @@ constexpr int kAnswerRow = 8, kAnswerCol = 70;
 constexpr int kWarningRow = 17, kWarningCol = 5;
 constexpr int kCancelRow = 19, kCancelCol = 33;
 
-void formColours(MainProgram& p) { p.con.color(p.options.formF, p.options.formB); }
+void formColours(Session& p) { p.con.color(p.options.formF, p.options.formB); }
 
-void blankRow(MainProgram& p, int row) {
+void blankRow(Session& p, int row) {
   p.con.locate(row, 1);
   p.con.print(blanks(80));
 }
 
 // A warning on row 17, held for `seconds`; it stays in view while the user
 // types the next answer, so a longer one left before it is wiped first.
-void warnFor(MainProgram& p, const std::string& text, int seconds) {
+void warnFor(Session& p, const std::string& text, int seconds) {
   p.machine.beep();
   blankRow(p, kWarningRow);
   p.con.locate(kWarningRow, kWarningCol);
@@ -43,7 +43,7 @@ void warnFor(MainProgram& p, const std::string& text, int seconds) {
   p.con.waitSeconds(seconds);
 }
 
-void drawDialogue(MainProgram& p) {
+void drawDialogue(Session& p) {
   formColours(p);
   p.con.cls();
   p.con.printLine();
@@ -61,10 +61,9 @@ void drawDialogue(MainProgram& p) {
 
 // Asks until the answer names a drive the backup may go to; "" when the
 // user gives up (a blank answer or Esc).
-std::string askTargetDrive(MainProgram& p) {
+std::string askTargetDrive(Session& p) {
   while (true) {
-    fieldedit::FieldRegisters regs = fieldAt(p, kAnswerRow, kAnswerCol, blanks(2));
-    fieldedit::editField(p.con, regs, p.macros, p.msg);
+    fieldedit::Field regs = p.editor.edit(kAnswerRow, kAnswerCol, blanks(2));
     formColours(p);
     DriveAnswer answer = readDriveAnswer(regs.text);
     if (regs.exitCode == fieldedit::kExitEsc) answer.kind = DriveAnswer::Kind::kBlank;
@@ -96,7 +95,7 @@ std::string askTargetDrive(MainProgram& p) {
       blankRow(p, kWarningRow + 1);
       if (confirm != common::trim(p.msg(msgno::kYes))) continue;
     }
-    if (target == p.dataPath.substr(0, 2)) {
+    if (target == p.dataDirectory.path().substr(0, 2)) {
       warnFor(p, p.msg(kDataDrive), 3);
       continue;
     }
@@ -106,7 +105,7 @@ std::string askTargetDrive(MainProgram& p) {
 }
 
 // Shows why the file cannot be copied yet; false when it can.
-bool explainHold(MainProgram& p, const std::string& target) {
+bool explainHold(Session& p, const std::string& target) {
   machine::DosFileSystem& dos = p.machine.dos();
   const std::string fileName = target.substr(2, 12);
   machine::DosResult<uint64_t> space = dos.freeSpace(target[0]);
@@ -121,7 +120,7 @@ bool explainHold(MainProgram& p, const std::string& target) {
   }
   const int64_t freeBytes =
       static_cast<int64_t>(std::min<uint64_t>(space.value, std::numeric_limits<int64_t>::max()));
-  const int64_t sourceSize = dos.fileSize(p.dataPath + fileName);
+  const int64_t sourceSize = dos.fileSize(p.dataDirectory.path() + fileName);
   const int64_t targetSize = dos.fileSize(target);
   switch (checkBackupSpace(freeBytes, sourceSize, targetSize)) {
     case SpaceVerdict::kCopy:
@@ -148,13 +147,13 @@ bool isStopKey(const machine::Key& k) {
   return !k.isExtended() && (k.ch == machine::ascii::kEsc || k.ch == 'S' || k.ch == 's');
 }
 
-void waitForEnter(MainProgram& p) {
+void waitForEnter(Session& p) {
   p.con.print(p.msg(msgno::kPathErrorPrompt));
   p.con.lineInput();
 }
 
 // Copies one file; false (after saying so) when the copy failed.
-bool copyOne(MainProgram& p, const std::string& source, const std::string& target) {
+bool copyOne(Session& p, const std::string& source, const std::string& target) {
   machine::DosFileSystem& dos = p.machine.dos();
   machine::CopyResult copy = dos.copyFile(source, target, kBackupBufferSize);
   if (copy.ok()) return true;
@@ -193,7 +192,7 @@ SpaceVerdict checkBackupSpace(int64_t freeBytes, int64_t sourceSize, int64_t tar
   return SpaceVerdict::kCopy;
 }
 
-void backupDataFiles(MainProgram& p) {
+void backupDataFiles(Session& p) {
   drawDialogue(p);
   const std::string drive = askTargetDrive(p);
   if (drive.empty()) {
@@ -222,7 +221,7 @@ void backupDataFiles(MainProgram& p) {
       }
       p.con.printLine();
     }
-    if (!copyOne(p, p.dataPath + file, target)) allCopied = false;
+    if (!copyOne(p, p.dataDirectory.path() + file, target)) allCopied = false;
   }
 
   if (allCopied) {

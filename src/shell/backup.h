@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "session/session.h"
+
 namespace rw::shell {
 
-struct MainProgram;
+using session::Session;
 
 // The data files, in the order they are copied.
 inline constexpr std::array<const char*, 5> kBackupFiles = {"RWPERSON.DT5", "RWMARR.DT5", "RWLOCATE.DT5",
@@ -58,6 +60,6 @@ SpaceVerdict checkBackupSpace(int64_t freeBytes, int64_t sourceSize, int64_t tar
 // and try again, or stop), copies, and reports each failed copy with the
 // stage it failed in (1 opening the data file, 2 creating the copy, 3
 // writing it).  Does not open or close the data files.
-void backupDataFiles(MainProgram& p);
+void backupDataFiles(Session& p);
 
 }  // namespace rw::shell

@@ -30,8 +30,8 @@ constexpr Launch kLaunchers[16] = {
 
 // The menu frame: a box on the form colours with a divider and a shadow.
 void drawMenuFrame(MainProgram& p) {
-  auto& s = p.machine.screen();
-  const auto& c = p.colours;
+  auto& s = p.s.machine.screen();
+  const auto& c = p.s.colours;
   s.fill(' ', c[1]);
   for (int r = 3; r <= 17; ++r)
     for (int col = 13; col <= 67; ++col) s.put(r, col, ' ', c[3]);
@@ -62,62 +62,62 @@ void printHotKey(MainProgram& p, int item, int row, int labelCol) {
   const std::string& label = p.menuLabels[static_cast<size_t>(item)];
   auto at = label.find(hot);
   if (hot == ' ' || at == std::string::npos) return;
-  p.con.color(4, 7);
-  p.con.locate(row, labelCol + static_cast<int>(at));
-  p.con.print(std::string(1, hot));
+  p.s.con.color(4, 7);
+  p.s.con.locate(row, labelCol + static_cast<int>(at));
+  p.s.con.print(std::string(1, hot));
 }
 
 void drawMenu(MainProgram& p) {
   drawMenuFrame(p);
-  p.con.color(p.options.formF, p.options.formB);
-  p.con.locate(2, 24);
-  p.con.print(kBanner);
+  p.s.con.color(p.s.options.formF, p.s.options.formB);
+  p.s.con.locate(2, 24);
+  p.s.con.print(kBanner);
   for (int item = 1; item <= 26; ++item) {
     MenuPlace place = menuPlace(item);
-    p.con.color(0, 7);
-    p.con.locate(place.row, place.col + 1);
-    p.con.print(p.menuLabels[static_cast<size_t>(item)]);
-    if (p.options.formB != 0) printHotKey(p, item, place.row, place.col + 1);
+    p.s.con.color(0, 7);
+    p.s.con.locate(place.row, place.col + 1);
+    p.s.con.print(p.menuLabels[static_cast<size_t>(item)]);
+    if (p.s.options.formB != 0) printHotKey(p, item, place.row, place.col + 1);
   }
 }
 
 void printStatusBlock(MainProgram& p) {
-  p.con.color(p.options.formF, p.options.formB);
-  if (p.dataPath.size() > 2) {
-    p.con.locate(22, 4);
-    p.con.print(p.dataPath);
+  p.s.con.color(p.s.options.formF, p.s.options.formB);
+  if (p.s.dataDirectory.path().size() > 2) {
+    p.s.con.locate(22, 4);
+    p.s.con.print(p.s.dataDirectory.path());
   }
-  p.con.locate(23, 3);
-  p.con.printNumber(countPersons(p));
-  p.con.print(p.msg(msgno::kPersonsCaption));
-  p.con.locate(24, 3);
-  p.con.printNumber(static_cast<long long>(p.data.nextMarriage) - 1);
-  p.con.print(p.msg(msgno::kMarriagesCaption));
+  p.s.con.locate(23, 3);
+  p.s.con.printNumber(p.s.data.countPersons());
+  p.s.con.print(p.s.msg(msgno::kPersonsCaption));
+  p.s.con.locate(24, 3);
+  p.s.con.printNumber(static_cast<long long>(p.s.data.nextMarriage()) - 1);
+  p.s.con.print(p.s.msg(msgno::kMarriagesCaption));
 }
 
 const std::string& destinationName(const MainProgram& p) {
-  switch (p.destination) {
+  switch (p.s.options.destination) {
     case 'P':
-      return p.msg(msgno::kDestinationPrinter);
+      return p.s.msg(msgno::kDestinationPrinter);
     case 'D':
-      return p.msg(msgno::kDestinationScreen);
+      return p.s.msg(msgno::kDestinationScreen);
     case 'A':
-      return p.msg(msgno::kDestinationFileCodes);
+      return p.s.msg(msgno::kDestinationFileCodes);
     default:
-      return p.msg(msgno::kDestinationPlainFile);
+      return p.s.msg(msgno::kDestinationPlainFile);
   }
 }
 
 void printStatusCorner(MainProgram& p) {
-  p.con.color(p.options.formF, p.options.formB);
-  p.con.locate(22, 53);
-  p.con.print(p.msg(msgno::kMenuStatus14));
-  p.con.locate(23, 50);
-  p.con.print(blanks(30));
-  p.con.locate(23, 55);
-  p.con.print(destinationName(p));
-  p.con.locate(24, 51);
-  p.con.print(p.msg(msgno::kMenuStatus15));
+  p.s.con.color(p.s.options.formF, p.s.options.formB);
+  p.s.con.locate(22, 53);
+  p.s.con.print(p.s.msg(msgno::kOutputToCaption));
+  p.s.con.locate(23, 50);
+  p.s.con.print(blanks(30));
+  p.s.con.locate(23, 55);
+  p.s.con.print(destinationName(p));
+  p.s.con.locate(24, 51);
+  p.s.con.print(p.s.msg(msgno::kMenuPrompt));
 }
 
 struct MenuKey {
@@ -129,7 +129,7 @@ bool isHotCharacter(uint8_t c) { return (c >= 48 && c <= 90) || c == '*' || c ==
 
 // Reads one key for the menu, showing the highlight on the bar at (row, col).
 MenuKey readMenuKey(MainProgram& p, int row, int col) {
-  auto& s = p.machine.screen();
+  auto& s = p.s.machine.screen();
   std::string bar;
   int hotAt = -1;
   for (int i = 0; i < 26; ++i) {
@@ -137,24 +137,24 @@ MenuKey readMenuKey(MainProgram& p, int row, int col) {
     bar.push_back(static_cast<char>(ch));
     if (hotAt < 0 && isHotCharacter(ch)) hotAt = i;
   }
-  p.con.color(7, 0);
-  p.con.locate(row, col);
-  p.con.print(bar);
-  p.con.color(0, 7);
+  p.s.con.color(7, 0);
+  p.s.con.locate(row, col);
+  p.s.con.print(bar);
+  p.s.con.color(0, 7);
 
-  auto& mouse = p.machine.mouse();
-  if (p.mousePresent) {
+  auto& mouse = p.s.machine.mouse();
+  if (p.s.mousePresent) {
     mouse.setPosition(150, 100);
-    while (mouse.buttons() != 0) p.machine.inkey();
+    while (mouse.buttons() != 0) p.s.machine.inkey();
   }
   printStatusCorner(p);
 
   MenuKey result;
   bool done = false;
   while (!done) {
-    std::string k = p.machine.inkey();
+    std::string k = p.s.machine.inkey();
     if (k.empty()) {
-      if (!p.mousePresent) continue;
+      if (!p.s.mousePresent) continue;
       if (mouse.y() < 100) {
         result.code = kMenuUp;
       } else if (mouse.y() > 100) {
@@ -192,7 +192,7 @@ MenuKey readMenuKey(MainProgram& p, int row, int col) {
           result.code = kMenuF10;
           break;
         case scan::kF1:
-          if (p.options.f1 != 0) continue;
+          if (p.s.options.f1 != 0) continue;
           result.code = kMenuF10;
           break;
         case scan::kLeft:
@@ -202,11 +202,11 @@ MenuKey readMenuKey(MainProgram& p, int row, int col) {
           result.code = kMenuRight;
           break;
         case scan::kF9: {
-          switch (p.destination) {
-            case 'P': p.destination = 'D'; break;
-            case 'D': p.destination = 'A'; break;
-            case 'A': p.destination = 'B'; break;
-            default: p.destination = 'P'; break;
+          switch (p.s.options.destination) {
+            case 'P': p.s.options.destination = 'D'; break;
+            case 'D': p.s.options.destination = 'A'; break;
+            case 'A': p.s.options.destination = 'B'; break;
+            default: p.s.options.destination = 'P'; break;
           }
           printStatusCorner(p);
           continue;
@@ -231,13 +231,13 @@ MenuKey readMenuKey(MainProgram& p, int row, int col) {
     }
   }
 
-  p.con.color(0, 7);
-  p.con.locate(row, col);
-  p.con.print(bar);
-  if (hotAt >= 0 && p.options.formB != 0) {
-    p.con.color(4, 7);
-    p.con.locate(row, col + hotAt);
-    p.con.print(std::string(1, bar[static_cast<size_t>(hotAt)]));
+  p.s.con.color(0, 7);
+  p.s.con.locate(row, col);
+  p.s.con.print(bar);
+  if (hotAt >= 0 && p.s.options.formB != 0) {
+    p.s.con.color(4, 7);
+    p.s.con.locate(row, col + hotAt);
+    p.s.con.print(std::string(1, bar[static_cast<size_t>(hotAt)]));
   }
   return result;
 }
@@ -249,7 +249,7 @@ bool colourConflict(const common::Options& o) {
 
 // The information screens: two pages of help on a plain frame.
 void drawInformationFrame(MainProgram& p) {
-  auto& s = p.machine.screen();
+  auto& s = p.s.machine.screen();
   s.fill(' ', 7);
   for (int col = 2; col <= 79; ++col) {
     s.put(1, col, 196, 7);
@@ -267,43 +267,43 @@ void drawInformationFrame(MainProgram& p) {
 
 void showInformation(MainProgram& p) {
   drawInformationFrame(p);
-  p.con.color(7, 0);
+  p.s.con.color(7, 0);
   for (int n = 2; n <= 24; ++n) {
-    p.con.locate(n, 2);
-    p.con.print(p.texts.infoPage1[static_cast<size_t>(n)]);
+    p.s.con.locate(n, 2);
+    p.s.con.print(p.texts.infoPage1[static_cast<size_t>(n)]);
   }
-  p.con.locate(25, 49);
-  p.con.print(p.msg(msgno::kPressEnter));
-  p.con.lineInput();
+  p.s.con.locate(25, 49);
+  p.s.con.print(p.s.msg(msgno::kPressEnter));
+  p.s.con.lineInput();
   drawInformationFrame(p);
-  p.con.color(7, 0);
+  p.s.con.color(7, 0);
   for (int n = 1; n <= 7; ++n) {
-    p.con.locate(8 + n, 13);
-    p.con.print(p.texts.infoPage2[static_cast<size_t>(n)]);
+    p.s.con.locate(8 + n, 13);
+    p.s.con.print(p.texts.infoPage2[static_cast<size_t>(n)]);
   }
-  p.con.locate(25, 49);
-  p.con.print(p.msg(msgno::kPressEnter));
-  p.con.lineInput();
+  p.s.con.locate(25, 49);
+  p.s.con.print(p.s.msg(msgno::kPressEnter));
+  p.s.con.lineInput();
 }
 
 // Warns when the printer of the LPT option is not ready; the user confirms.
 void printerCheck(MainProgram& p) {
-  int port = p.options.lpt < 1 ? 1 : p.options.lpt;
-  int status = p.machine.dos().printers().status(port);
-  p.con.color(p.options.formF, p.options.formB);
+  int port = p.s.options.lpt < 1 ? 1 : p.s.options.lpt;
+  int status = p.s.machine.dos().printers().status(port);
+  p.s.con.color(p.s.options.formF, p.s.options.formB);
   if (status == 2) {
-    p.con.locate(19, 13);
-    p.con.print("LPT");
-    p.con.printNumber(port);
+    p.s.con.locate(19, 13);
+    p.s.con.print("LPT");
+    p.s.con.printNumber(port);
   }
-  if (!printerReady(p.options, status)) {
-    p.con.locate(19, 20);
-    p.con.printNumber(status);
-    p.con.print(" ");
-    p.con.print(p.msg(msgno::kPrinterNotReady));
-    p.con.lineInput();
-    p.con.locate(19, 20);
-    p.con.print(blanks(50));
+  if (!printerReady(p.s.options, status)) {
+    p.s.con.locate(19, 20);
+    p.s.con.printNumber(status);
+    p.s.con.print(" ");
+    p.s.con.print(p.s.msg(msgno::kPrinterNotReady));
+    p.s.con.lineInput();
+    p.s.con.locate(19, 20);
+    p.s.con.print(blanks(50));
   }
 }
 
@@ -342,65 +342,109 @@ void launch(MainProgram& p, int n) {
   if (machine::Machine::findProgram(program).empty()) {
     // A program of the package that is not installed must not end the
     // session: say so and stay in the menu.
-    p.machine.beep();
-    p.con.color(p.options.formF, p.options.formB);
-    p.con.locate(20, 14);
-    p.con.print(common::fitText(program + " is not installed in this folder.", 53));
-    p.machine.waitSecondsOrKey(4);
-    p.machine.inkey();
+    p.s.machine.beep();
+    p.s.con.color(p.s.options.formF, p.s.options.formB);
+    p.s.con.locate(20, 14);
+    p.s.con.print(common::fitText(program + " is not installed in this folder.", 53));
+    p.s.machine.waitSecondsOrKey(4);
+    p.s.machine.inkey();
     return;
   }
-  if (p.destination == 'P' && launcherChecksPrinter(n)) {
-    int port = p.options.lpt < 1 ? 1 : p.options.lpt;
-    int status = p.machine.dos().printers().status(port);
-    if (printerReady(p.options, status)) sendAutomaticPrinterStrings(p, n == 5);
+  if (p.s.options.destination == 'P' && launcherChecksPrinter(n)) {
+    int port = p.s.options.lpt < 1 ? 1 : p.s.options.lpt;
+    int status = p.s.machine.dos().printers().status(port);
+    if (printerReady(p.s.options, status)) sendAutomaticPrinterStrings(p.s, n == 5);
   }
-  p.con.color(p.options.formF, p.options.formB);
+  p.s.con.color(p.s.options.formF, p.s.options.formB);
   for (int r = 22; r <= 24; ++r) {
-    p.con.locate(r, 2);
-    p.con.print(blanks(78));
+    p.s.con.locate(r, 2);
+    p.s.con.print(blanks(78));
   }
-  p.con.locate(20, 33);
-  p.con.print("RUN " + program);
-  closeDataFiles(p);
-  common::writeOptionsByte(p.machine.dos(), common::kDestinationByte, p.destination);
-  if (n == 15) common::writeOptionsByte(p.machine.dos(), common::kReportModeByte, p.reportMode);
-  if (!p.machine.handOver(program)) {
+  p.s.con.locate(20, 33);
+  p.s.con.print("RUN " + program);
+  p.s.data.close();
+  common::writeOptionsByte(p.s.machine.dos(), common::kDestinationByte, p.s.options.destination);
+  if (n == 15) common::writeOptionsByte(p.s.machine.dos(), common::kReportModeByte, p.reportMode);
+  if (!p.s.machine.handOver(program)) {
     // Gone between the look and the start: carry on with the files open.
     openDataFiles(p);
   }
 }
 
 void exitMainProgram(MainProgram& p) {
-  p.con.locate(19, 35);
-  p.con.print(p.msg(msgno::kGoodbye));
-  closeDataFiles(p);
-  stopRecordManager(p);
-  p.machine.waitSeconds(1);
-  common::writeOptionsByte(p.machine.dos(), common::kDestinationByte, ' ');
-  p.con.color(7, 0);
-  p.machine.screen().setBorder(0);
-  if (p.monochrome) p.machine.waitSeconds(3);
-  p.con.locate(25, 1);
+  p.s.con.locate(19, 35);
+  p.s.con.print(p.s.msg(msgno::kGoodbye));
+  p.s.data.close();
+  p.s.data.stopRecordManager();
+  p.s.machine.waitSeconds(1);
+  common::writeOptionsByte(p.s.machine.dos(), common::kDestinationByte, ' ');
+  p.s.con.color(7, 0);
+  p.s.machine.screen().setBorder(0);
+  if (p.s.monochrome) p.s.machine.waitSeconds(3);
+  p.s.con.locate(25, 1);
   throw machine::ProgramExit{0};
 }
 
+namespace {
+
+enum class MenuAction { kNotYet, kQuit, kInformation, kOptions, kBackup, kPrinterSetup, kLaunch };
+
+struct MenuEntry {
+  int item;
+  MenuAction action;
+  int program = 0;              // kLaunch: the launcher's program number
+  char reportMode = ' ';        // kLaunch of the custom report: its mode letter
+  bool checksPrinterFirst = false;  // a report item: the printer is checked before
+};
+
+// What each menu item does, in the order a typed key is matched: when two
+// labels share a hot key, the earlier entry wins.
+constexpr MenuEntry kMenuEntries[] = {
+    {kCoupleEntry, MenuAction::kNotYet},
+    {kFamilyGroupScreen, MenuAction::kNotYet},
+    {kSinglePersonEntry, MenuAction::kNotYet},
+    {kQuitRootwise, MenuAction::kQuit},
+    {kHelpAndInformation, MenuAction::kInformation},
+    {kOptionsItem, MenuAction::kOptions},
+    {kViewOrEditTextFile, MenuAction::kNotYet},
+    {kUtilities, MenuAction::kLaunch, 1},
+    {kImportExportGedcom, MenuAction::kLaunch, 2},
+    {kBackupCopy, MenuAction::kBackup},
+    {kExtractBranch, MenuAction::kLaunch, 8},
+    {kJoinDatabases, MenuAction::kLaunch, 10},
+    {kWallChart, MenuAction::kLaunch, 12, ' ', true},
+    {kTimeline, MenuAction::kLaunch, 14, ' ', true},
+    {kDescendantsReport, MenuAction::kLaunch, 13, ' ', true},
+    {kCustomReportW, MenuAction::kLaunch, 15, 'W', true},
+    {kReportsAndLists, MenuAction::kLaunch, 3, ' ', true},
+    {kTreeDrawing, MenuAction::kLaunch, 4, ' ', true},
+    {kAncestorsChart, MenuAction::kLaunch, 5, ' ', true},
+    {kGroupSheets, MenuAction::kLaunch, 6, ' ', true},
+    {kBoxChart, MenuAction::kLaunch, 7, ' ', true},
+    {kKekuleList, MenuAction::kLaunch, 9, ' ', true},
+    {kBoxChart45, MenuAction::kLaunch, 11, ' ', true},
+    {kCustomReportN, MenuAction::kLaunch, 15, 'N', true},
+    {kCustomReportL, MenuAction::kLaunch, 15, 'L', true},
+    {kPrinterSetUp, MenuAction::kPrinterSetup, 0, ' ', true},
+};
+
+}  // namespace
+
 Resume runMainMenu(MainProgram& p) {
   while (true) {
-    p.childPerson = 0;
-    int row = p.options.menu + 3, col = 14;
+    int row = p.s.options.menu + 3, col = 14;
 
-    if (colourConflict(p.options)) {
-      p.machine.beep();
-      p.con.color(7, 0);
-      p.machine.screen().setBorder(0);
-      p.con.newline();
-      for (int n = msgno::kColourConflictFirst; n <= msgno::kColourConflictLast; ++n) p.con.printLine(p.msg(n));
-      p.machine.waitSeconds(3);
-      p.con.print(p.msg(msgno::kColourConflictPrompt));
-      p.con.lineInput(" ");
-      closeDataFiles(p);
-      runOptionPages(p);
+    if (colourConflict(p.s.options)) {
+      p.s.machine.beep();
+      p.s.con.color(7, 0);
+      p.s.machine.screen().setBorder(0);
+      p.s.con.newline();
+      for (int n = msgno::kColourConflictFirst; n <= msgno::kColourConflictLast; ++n) p.s.con.printLine(p.s.msg(n));
+      p.s.machine.waitSeconds(3);
+      p.s.con.print(p.s.msg(msgno::kColourConflictPrompt));
+      p.s.con.lineInput(" ");
+      p.s.data.close();
+      runOptionPages(p.s, p.texts);
       return Resume::kReadOptions;
     }
 
@@ -429,7 +473,7 @@ Resume runMainMenu(MainProgram& p) {
         continue;
       }
       if (mk.code > 9) continue;
-      if (p.options.enter == 1 && mk.code == kMenuKey && key >= 33 && key <= 126) {
+      if (p.s.options.enter == 1 && mk.code == kMenuKey && key >= 33 && key <= 126) {
         auto at = p.hotKeys.find(static_cast<char>(key));
         if (at != std::string::npos) {
           MenuPlace place = menuPlace(static_cast<int>(at) + 1);
@@ -442,66 +486,52 @@ Resume runMainMenu(MainProgram& p) {
         key = static_cast<uint8_t>(p.hotKeys[static_cast<size_t>(menuItemAt(row, col) - 1)]);
 
       auto hot = [&](int item) { return static_cast<uint8_t>(p.hotKeys[static_cast<size_t>(item - 1)]) == key; };
-      // Items whose screens this program does not have yet answer with a beep.
-      auto notYet = [&] { p.machine.beep(); };
-
-      if (hot(1) || hot(2) || hot(3)) {
-        notYet();
-      } else if (hot(25)) {
-        exitMainProgram(p);
-      } else if (hot(6)) {
-        showInformation(p);
-        redraw = true;
-      } else if (hot(5)) {
-        closeDataFiles(p);
-        runOptionPages(p);
-        return Resume::kReadOptions;
-      } else if (hot(4)) {
-        notYet();
-      } else if (hot(23) || hot(22)) {
-        launch(p, hot(23) ? 1 : 2);
-        redraw = true;
-      } else if (hot(12)) {
-        // The files are copied closed, so each copy is whole and consistent.
-        closeDataFiles(p);
-        backupDataFiles(p);
-        return Resume::kOpenData;
-      } else if (hot(21) || hot(20)) {
-        launch(p, hot(21) ? 8 : 10);
-        redraw = true;
-      } else {
-        bool checked = false;
-        if (p.destination == 'P') {
-          for (int item = 7; item <= 22 && !checked; ++item)
-            if (hot(item)) {
-              printerCheck(p);
-              checked = true;
-            }
+      const MenuEntry* chosen = nullptr;
+      for (const MenuEntry& e : kMenuEntries)
+        if (hot(e.item)) {
+          chosen = &e;
+          break;
         }
-        constexpr int kOrder12[][2] = {{24, 12}, {26, 14}, {7, 13}};
-        constexpr int kOrder14[][2] = {{16, 3}, {13, 4}, {14, 5}, {15, 6}, {17, 7}, {19, 9}, {18, 11}};
-        int program = 0;
-        for (auto [item, n] : kOrder12)
-          if (!program && hot(item)) program = n;
-        if (!program && hot(10)) {
-          p.reportMode = 'W';
-          program = 15;
-        }
-        for (auto [item, n] : kOrder14)
-          if (!program && hot(item)) program = n;
-        if (!program && (hot(9) || hot(8))) {
-          p.reportMode = hot(9) ? 'N' : 'L';
-          program = 15;
-        }
-        if (program) {
-          launch(p, program);
+      if (!chosen) {
+        p.s.machine.beep();
+        continue;
+      }
+      if (chosen->checksPrinterFirst && p.s.options.destination == 'P') {
+        for (int item = kDescendantsReport; item <= kImportExportGedcom; ++item)
+          if (hot(item)) {
+            printerCheck(p);
+            break;
+          }
+      }
+      switch (chosen->action) {
+        case MenuAction::kNotYet:
+          // Items whose screens this program does not have yet answer with a beep.
+          p.s.machine.beep();
+          break;
+        case MenuAction::kQuit:
+          exitMainProgram(p);
+        case MenuAction::kInformation:
+          showInformation(p);
           redraw = true;
-        } else if (hot(11)) {
-          printerSetup(p);
+          break;
+        case MenuAction::kOptions:
+          p.s.data.close();
+          runOptionPages(p.s, p.texts);
+          return Resume::kReadOptions;
+        case MenuAction::kBackup:
+          // The files are copied closed, so each copy is whole and consistent.
+          p.s.data.close();
+          backupDataFiles(p.s);
+          return Resume::kOpenData;
+        case MenuAction::kPrinterSetup:
+          printerSetup(p.s);
           redraw = true;
-        } else {
-          p.machine.beep();
-        }
+          break;
+        case MenuAction::kLaunch:
+          if (chosen->reportMode != ' ') p.reportMode = chosen->reportMode;
+          launch(p, chosen->program);
+          redraw = true;
+          break;
       }
     }
   }

@@ -9,6 +9,17 @@
 
 namespace rw::shell {
 
+// The items of the menu, by their place: 1..12 in the left column, 13..24
+// in the right one, 25 and 26 on the bottom row.
+enum MenuItem : int {
+  kCoupleEntry = 1, kFamilyGroupScreen, kSinglePersonEntry, kViewOrEditTextFile, kOptionsItem,
+  kHelpAndInformation, kDescendantsReport, kCustomReportL, kCustomReportN, kCustomReportW, kPrinterSetUp,
+  kBackupCopy, kTreeDrawing, kAncestorsChart, kGroupSheets, kReportsAndLists, kBoxChart, kBoxChart45,
+  kKekuleList, kJoinDatabases, kExtractBranch, kImportExportGedcom, kUtilities, kWallChart, kQuitRootwise,
+  kTimeline,
+};
+static_assert(kTimeline == 26);
+
 // Hot key of a label: its first character with a code of 48 to 90, or "*",
 // "+" or code 142; a blank when it has none.
 char hotKeyOf(const std::string& label);

@@ -1,68 +1,36 @@
-// The main program RW5MAIN: the state it keeps for the whole run, and its
-// start-up.
+// The main program RW5MAIN: its start-up, and the state the menu keeps
+// beside the session (the command line, the menu's labels and hot keys,
+// the texts copied out of the language file, the report mode).
 #pragma once
 
 #include <array>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "common/language.h"
-#include "common/options.h"
-#include "common/stored_screen.h"
-#include "fieldedit/alt_keys.h"
-#include "fieldedit/field_editor.h"
-#include "machine/console.h"
-#include "shell/data_files.h"
+#include "session/session.h"
 #include "shell/main_texts.h"
 
 namespace rw::shell {
 
-using fieldedit::CursorShapes;
-
-// Place texts remembered between entry screens: the slots on the screen
-// and the recall list.
-struct PlaceMemory {
-  std::array<std::string, 15> slots;
-  std::array<std::string, 7> recall;
-};
+using session::Session;
 
 struct MainProgram {
-  MainProgram(machine::Machine& m, machine::Console& c, common::LanguageFileAccess& files, std::string line)
-      : machine(m), con(c), languageFiles(files), commandLine(std::move(line)) {}
+  MainProgram(Session& session, common::LanguageFileAccess& files, std::string line)
+      : s(session), languageFiles(files), commandLine(std::move(line)) {}
 
-  machine::Machine& machine;
-  machine::Console& con;
+  Session& s;
   common::LanguageFileAccess& languageFiles;
   // The command line as typed, upper-cased, with one blank appended.
   std::string commandLine;
 
-  bool monochrome = false;
-  CursorShapes cursor;
-  bool mousePresent = false;
-  common::MessageTable msg;
   MainTexts texts;
-
-  common::Options options;
-  char destination = ' ';  // output destination letter for the report programs
-  char reportMode = ' ';   // mode letter of the customised-report program
-  std::string dataPath;
-
   // Menu labels 1..26 (25 characters each) and their hot keys (index 0 = item 1).
   std::array<std::string, 27> menuLabels;
   std::string hotKeys;
-  // Labels shown after a count of marriages: entry 1 for one, 2..8 for more.
-  std::array<std::string, 9> marriageLabels;
-  // Today: YYYYMMDD and three blanks; month abbreviations; the day's pad.
-  std::string sortableDate;
+  // The month abbreviations as the language file gives them (the session
+  // derives their shown form from the options).
   std::string monthNames;
-  char dayFill = ' ';
-  common::ColourTable colours = common::plainColourTable();
-  PlaceMemory places;
-  int childPerson = 0;  // person number of the child working copy
-
-  fieldedit::AltKeyMacros macros;
-  DataFiles data;
+  char reportMode = ' ';  // mode letter of the customised-report program
 };
 
 // The command line as the program reads it: upper-cased, one blank appended.
@@ -87,7 +55,11 @@ enum class Resume {
 // name of more than 8 characters needs a dot somewhere after it.
 bool pathNamesFit(const std::string& path);
 
-// The field-editor registers for a field in the form colours of the options.
-fieldedit::FieldRegisters fieldAt(const MainProgram& p, int row, int col, const std::string& text);
+// Opens the data files of the session's data directory.  When the user
+// would rather correct the directory than create files there, the option
+// pages let them, and the opening starts again there.  Ends the program
+// where the user or the record manager's absence ends it.  A blank output
+// destination then takes the default of the options.
+void openDataFiles(MainProgram& p);
 
 }  // namespace rw::shell

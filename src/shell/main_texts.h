@@ -29,13 +29,13 @@ void applyF1Mode(common::MessageTable& msg, MainTexts& texts);
 
 // Message numbers with roles of their own.
 namespace msgno {
-constexpr int kStartupTitle = 2, kStartup3 = 3, kStartup4 = 4, kNoOptionsFile = 5, kPausePrompt = 6;
+constexpr int kStartupTitle = 2, kGettingReady = 3, kReadingOptions = 4, kNoOptionsFile = 5, kPausePrompt = 6;
 constexpr int kDataPathCaption = 7, kLoadingMacros = 9, kPersonsCaption = 10, kMarriagesCaption = 11;
-constexpr int kMenuStatus14 = 14, kMenuStatus15 = 15, kDestinationPrinter = 16, kDestinationScreen = 17,
+constexpr int kOutputToCaption = 14, kMenuPrompt = 15, kDestinationPrinter = 16, kDestinationScreen = 17,
               kDestinationFileCodes = 18, kDestinationPlainFile = 19;
-constexpr int kStartup35 = 35, kMonthNames = 37, kAltKeysMissingFirst = 38, kAltKeysMissingLast = 46;
-constexpr int kMessage47 = 47, kOneMarriage = 49, kSeveralMarriages = 50;
-constexpr int kPathErrorFirst = 51, kPathErrorCode = 52, kPathError53 = 53, kPathErrorPath = 54,
+constexpr int kPleaseWait = 35, kMonthNames = 37, kAltKeysMissingFirst = 38, kAltKeysMissingLast = 46;
+constexpr int kNameOrNumberPrompt = 47;
+constexpr int kPathErrorFirst = 51, kPathErrorCode = 52, kPathErrorHint = 53, kPathErrorPath = 54,
               kPathErrorFile = 55, kQuitOrOptions = 56, kPathErrorPrompt = 57;
 constexpr int kEmptyAnswerWrong = 59, kColourConflictFirst = 60, kColourConflictLast = 63,
               kColourConflictPrompt = 64, kPressEnter = 65, kPrinterNotReady = 66, kYes = 70;

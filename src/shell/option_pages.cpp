@@ -9,7 +9,7 @@ namespace rw::shell {
 using common::blanks;
 using common::fitText;
 using common::trimRight;
-using Kind = OptionField::Kind;
+using fieldedit::FormField;
 
 namespace {
 
@@ -21,123 +21,109 @@ constexpr int kPromptRow[4] = {0, 24, 25, 24};
 // The line characters of page 2 and the character each stands for by default.
 constexpr uint8_t kLineDefaults[5] = {179, 196, 192, 195, 194};
 
-OptionField num(int page, int row, int col, int width, int* v, int lo, int hi, bool ranged = true) {
-  return {Kind::kNumber, page, row, col, width, ranged, lo, hi, v, nullptr};
+FormField num(int row, int col, int width, int* v, int lo, int hi, bool ranged = true) {
+  return FormField::numberAt(row, col, width, v, lo, hi, ranged);
 }
-OptionField code(int page, int row, int col, int* v, int lo = 0, int hi = 0, bool ranged = false) {
-  return {Kind::kCode, page, row, col, 3, ranged, lo, hi, v, nullptr};
+// Codes: three digits, any value unless a range is given.
+FormField code(int row, int col, int* v, int lo = 0, int hi = 0, bool ranged = false) {
+  return FormField::numberAt(row, col, 3, v, lo, hi, ranged);
 }
-OptionField txt(Kind k, int page, int row, int col, int width, std::string* s) {
-  return {k, page, row, col, width, false, 0, 0, nullptr, s};
-}
+FormField txt(int row, int col, int width, std::string* s) { return FormField::textAt(row, col, width, s); }
+// A character option: as wide as the stored text.
+FormField character(int row, int col, std::string* s) { return FormField::textAt(row, col, 0, s); }
 
 constexpr int kUnbounded = 1 << 30;
 
 }  // namespace
 
-std::vector<OptionField> optionFields(common::Options& o, int page) {
-  std::vector<OptionField> f;
+std::vector<FormField> optionFields(common::Options& o, int page) {
+  std::vector<FormField> f;
   if (page == 1) {
-    f.push_back(num(1, 3, 36, 2, &o.formF, 0, 15));
-    f.push_back(num(1, 4, 36, 2, &o.dataF, 0, 15));
-    f.push_back(num(1, 5, 36, 2, &o.formB, 0, 15));
-    f.push_back(num(1, 6, 36, 2, &o.dateFormat, 0, 11));
-    f.push_back(num(1, 7, 36, 1, &o.month, 0, 4));
+    f.push_back(num(3, 36, 2, &o.formF, 0, 15));
+    f.push_back(num(4, 36, 2, &o.dataF, 0, 15));
+    f.push_back(num(5, 36, 2, &o.formB, 0, 15));
+    f.push_back(num(6, 36, 2, &o.dateFormat, 0, 11));
+    f.push_back(num(7, 36, 1, &o.month, 0, 4));
     for (int i = 0; i < 6; ++i) {
       bool wide = i == common::kOthr5;
-      f.push_back(txt(Kind::kCaption, 1, 8 + i, wide ? 34 : 36, wide ? 11 : 9, &o.captions[static_cast<size_t>(i)]));
+      f.push_back(txt(8 + i, wide ? 34 : 36, wide ? 11 : 9, &o.captions[static_cast<size_t>(i)]));
     }
-    f.push_back(num(1, 14, 36, 2, &o.menu, 1, 12));
-    f.push_back(num(1, 15, 36, 1, &o.efcts, 0, 1));
-    f.push_back(num(1, 16, 36, 1, &o.outpt, 1, 2));
-    f.push_back(num(1, 17, 36, 1, &o.enter, 0, 1));
-    f.push_back(num(1, 18, 36, 3, &o.numbr, 0, 255));
-    f.push_back(txt(Kind::kText, 1, 19, 36, 42, &o.pathF));
+    FormField menu = num(14, 36, 2, &o.menu, 1, 12);
+    menu.fallback = 1;  // the menu item falls back without a beep
+    f.push_back(menu);
+    f.push_back(num(15, 36, 1, &o.efcts, 0, 1));
+    f.push_back(num(16, 36, 1, &o.outpt, 1, 2));
+    f.push_back(num(17, 36, 1, &o.enter, 0, 1));
+    f.push_back(num(18, 36, 3, &o.numbr, 0, 255));
+    f.push_back(txt(19, 36, 42, &o.pathF));
   } else if (page == 2) {
-    f.push_back(code(2, 3, 36, &o.vert, 32, 255, true));
-    f.push_back(code(2, 4, 36, &o.horz, 32, 255, true));
-    f.push_back(code(2, 5, 36, &o.corner, 32, 255, true));
-    f.push_back(code(2, 6, 36, &o.right, 32, 255, true));
-    f.push_back(code(2, 7, 36, &o.down, 32, 255, true));
-    f.push_back(num(2, 8, 36, 1, &o.showGenerations, 0, 1));
-    f.push_back(num(2, 9, 36, 1, &o.lpt, 1, 9));
-    f.push_back(num(2, 10, 36, 1, &o.head, 0, 9));
-    f.push_back(num(2, 11, 36, 1, &o.pause, 0, 1));
+    f.push_back(code(3, 36, &o.vert, 32, 255, true));
+    f.push_back(code(4, 36, &o.horz, 32, 255, true));
+    f.push_back(code(5, 36, &o.corner, 32, 255, true));
+    f.push_back(code(6, 36, &o.right, 32, 255, true));
+    f.push_back(code(7, 36, &o.down, 32, 255, true));
+    f.push_back(num(8, 36, 1, &o.showGenerations, 0, 1));
+    f.push_back(num(9, 36, 1, &o.lpt, 1, 9));
+    f.push_back(num(10, 36, 1, &o.head, 0, 9));
+    f.push_back(num(11, 36, 1, &o.pause, 0, 1));
     std::array<int, 7>* sets[4] = {&o.comp, &o.reg, &o.bold, &o.boff};
     for (int s = 0; s < 4; ++s)
       for (int i = 0; i < 7; ++i)
-        f.push_back(code(2, 12 + s, 36 + 6 * i, &(*sets[s])[static_cast<size_t>(i)], 0, kUnbounded, true));
-    f.push_back(num(2, 16, 36, 1, &o.boldNames, 0, 1));
-    f.push_back(num(2, 17, 36, 1, &o.backspace, 0, 1));
-    f.push_back(num(2, 18, 36, 1, &o.crWithoutLf, 0, 1));
-    f.push_back(num(2, 19, 36, 2, &o.grfsp, 0, 99));
-    f.push_back(num(2, 20, 36, 1, &o.lineEnding, 0, 3));
-    for (int i = 0; i < 3; ++i) f.push_back(txt(Kind::kText, 2, 21 + i, 36, 42, &o.init[static_cast<size_t>(i)]));
+        f.push_back(code(12 + s, 36 + 6 * i, &(*sets[s])[static_cast<size_t>(i)], 0, kUnbounded, true));
+    f.push_back(num(16, 36, 1, &o.boldNames, 0, 1));
+    f.push_back(num(17, 36, 1, &o.backspace, 0, 1));
+    f.push_back(num(18, 36, 1, &o.crWithoutLf, 0, 1));
+    f.push_back(num(19, 36, 2, &o.grfsp, 0, 99));
+    f.push_back(num(20, 36, 1, &o.lineEnding, 0, 3));
+    for (int i = 0; i < 3; ++i) f.push_back(txt(21 + i, 36, 42, &o.init[static_cast<size_t>(i)]));
   } else {
-    f.push_back(txt(Kind::kCharacter, 3, 3, 36, 0, &o.last1));
-    f.push_back(txt(Kind::kCharacter, 3, 4, 36, 0, &o.last2));
-    f.push_back(num(3, 5, 36, 2, &o.label, 0, 0, false));
+    f.push_back(character(3, 36, &o.last1));
+    f.push_back(character(4, 36, &o.last2));
+    f.push_back(num(5, 36, 2, &o.label, 0, 0, false));
     for (int i = 0; i < 6; ++i)
-      f.push_back(num(3, 6, 36 + 6 * i, 1, &o.labelLines[static_cast<size_t>(i)], 0, 0, false));
-    f.push_back(num(3, 7, 36, 1, &o.audit, 0, 0, false));
-    f.push_back(num(3, 8, 36, 1, &o.dateM, 0, 0, false));
-    f.push_back(txt(Kind::kCharacter, 3, 9, 36, 0, &o.noMes));
-    f.push_back(code(3, 10, 36, &o.vbar, 0, 255, true));
-    f.push_back(num(3, 11, 36, 1, &o.srch, 0, 0, false));
-    for (int i = 0; i < 7; ++i) f.push_back(code(3, 12, 36 + 6 * i, &o.supr[static_cast<size_t>(i)], 0, 255, true));
-    for (int i = 0; i < 7; ++i) f.push_back(code(3, 13, 36 + 6 * i, &o.supX[static_cast<size_t>(i)], 0, 255, true));
-    f.push_back(num(3, 14, 36, 1, &o.esc, 0, 1));
-    f.push_back(num(3, 15, 36, 1, &o.f1, 0, 1));
-    f.push_back(num(3, 16, 36, 1, &o.rjust, 0, 1));
-    f.push_back(num(3, 17, 36, 1, &o.wlast, 0, 1));
-    f.push_back(num(3, 18, 36, 1, &o.mouse, 0, 1));
-    f.push_back(code(3, 19, 36, &o.redy1));
-    f.push_back(code(3, 19, 42, &o.redy2));
-    f.push_back(code(3, 20, 36, &o.nred1));
-    f.push_back(code(3, 20, 42, &o.nred2));
-    f.push_back(num(3, 21, 36, 2, &o.nbstr, 0, 0, false));
-    f.push_back(num(3, 22, 36, 2, &o.nastr, 0, 0, false));
+      f.push_back(num(6, 36 + 6 * i, 1, &o.labelLines[static_cast<size_t>(i)], 0, 0, false));
+    f.push_back(num(7, 36, 1, &o.audit, 0, 0, false));
+    f.push_back(num(8, 36, 1, &o.dateM, 0, 0, false));
+    f.push_back(character(9, 36, &o.noMes));
+    f.push_back(code(10, 36, &o.vbar, 0, 255, true));
+    f.push_back(num(11, 36, 1, &o.srch, 0, 0, false));
+    for (int i = 0; i < 7; ++i) f.push_back(code(12, 36 + 6 * i, &o.supr[static_cast<size_t>(i)], 0, 255, true));
+    for (int i = 0; i < 7; ++i) f.push_back(code(13, 36 + 6 * i, &o.supX[static_cast<size_t>(i)], 0, 255, true));
+    f.push_back(num(14, 36, 1, &o.esc, 0, 1));
+    f.push_back(num(15, 36, 1, &o.f1, 0, 1));
+    f.push_back(num(16, 36, 1, &o.rjust, 0, 1));
+    f.push_back(num(17, 36, 1, &o.wlast, 0, 1));
+    f.push_back(num(18, 36, 1, &o.mouse, 0, 1));
+    f.push_back(code(19, 36, &o.redy1));
+    f.push_back(code(19, 42, &o.redy2));
+    f.push_back(code(20, 36, &o.nred1));
+    f.push_back(code(20, 42, &o.nred2));
+    f.push_back(num(21, 36, 2, &o.nbstr, 0, 0, false));
+    f.push_back(num(22, 36, 2, &o.nastr, 0, 0, false));
   }
   return f;
 }
 
 namespace {
 
-std::string numberText(int n) { return common::trimLeft(common::numberAsText(n)); }
-
-int fieldWidth(const OptionField& f) {
-  if (f.kind == Kind::kCharacter) return std::max<int>(1, static_cast<int>(f.text->size()));
-  return f.width;
-}
-
-std::string fieldText(const OptionField& f) {
-  switch (f.kind) {
-    case Kind::kNumber:
-    case Kind::kCode:
-      return fitText(numberText(*f.number), static_cast<size_t>(fieldWidth(f)));
-    default:
-      return fitText(*f.text, static_cast<size_t>(fieldWidth(f)));
-  }
-}
-
 // The value as the page shows it before it is edited.
-void printValue(MainProgram& p, const OptionField& f, int lineIndex) {
-  p.con.color(7, 0);
-  if (f.kind == Kind::kNumber || f.kind == Kind::kCode) {
-    p.con.locate(f.row, f.col - 1);
-    p.con.print(common::numberAsText(*f.number));
+void printValue(Session& s, const FormField& f, int lineIndex) {
+  s.con.color(7, 0);
+  if (f.number) {
+    s.con.locate(f.row, f.col - 1);
+    s.con.print(common::numberAsText(*f.number));
     if (lineIndex >= 0) {
-      p.con.print(" ");
-      p.con.print(std::string(1, static_cast<char>(kLineDefaults[lineIndex])));
+      s.con.print(" ");
+      s.con.print(std::string(1, static_cast<char>(kLineDefaults[lineIndex])));
     }
   } else {
-    p.con.locate(f.row, f.col);
-    p.con.print(fieldText(f));
+    s.con.locate(f.row, f.col);
+    s.con.print(f.editText());
   }
 }
 
-void drawPage(MainProgram& p, int page, std::vector<OptionField>& fields) {
-  auto& t = p.texts.optionText;
+void drawPage(Session& p, const MainTexts& texts, int page, const std::vector<FormField>& fields) {
+  auto& t = texts.optionText;
   p.con.color(7, 0);
   p.con.cls();
   if (page == 1) {
@@ -181,18 +167,17 @@ void drawPage(MainProgram& p, int page, std::vector<OptionField>& fields) {
 }
 
 // The option pages are drawn in light grey on black whatever the colour
-// options say, so that a bad colour choice can always be mended here.
-fieldedit::FieldRegisters pageField(const MainProgram& p, int row, int col, const std::string& text) {
-  fieldedit::FieldRegisters r = fieldAt(p, row, col, text);
-  r.fieldFg = 7;
-  r.fieldBg = 0;
-  r.statusFg = 0;
-  r.statusBg = 7;
-  return r;
+// options say, so that a bad colour choice can always be mended here.  The
+// rest of the style follows the options as they are being edited.
+fieldedit::FieldEditor pageEditor(const Session& s) {
+  fieldedit::FieldEditor e = s.editor.withColours(7, 0, 0, 7);
+  e.style = session::fieldStyleOf(s.options, s.editor.style.cursor);
+  e.style.fieldFg = 7, e.style.fieldBg = 0, e.style.statusFg = 0, e.style.statusBg = 7;
+  return e;
 }
 
 // Writes the options; a file that cannot be written is said on row 24.
-void saveOptions(MainProgram& p) {
+void saveOptions(Session& p) {
   auto status = common::writeOptionsFile(p.machine.dos(), p.options);
   if (!status.ok()) {
     p.machine.beep();
@@ -201,87 +186,56 @@ void saveOptions(MainProgram& p) {
     p.con.print(fitText(status.message(), 79));
     p.machine.waitSecondsOrKey(4);
   }
-  p.dataPath = trimRight(p.options.pathF);
+  p.dataDirectory = common::DataDirectory(p.options.pathF);
 }
 
-// Edits one field until its value passes the range check; returns the exit code.
-int editOptionField(MainProgram& p, OptionField& f) {
-  while (true) {
-    auto r = pageField(p, f.row, f.col, fieldText(f));
-    fieldedit::editField(p.con, r, p.macros, p.msg);
-    if (f.kind == Kind::kNumber || f.kind == Kind::kCode) {
-      int value = common::parseNumber(r.text);
-      if (f.number == &p.options.menu && (value < 1 || value > 12)) {
-        *f.number = 1;  // the menu item falls back without a beep
-        continue;
-      }
-      if (f.ranged && (value < f.low || value > f.high)) {
-        p.machine.beep();
-        continue;
-      }
-      *f.number = value;
-    } else if (f.kind == Kind::kCharacter) {
-      *f.text = r.text;
-    } else {
-      *f.text = r.text;
-    }
-    return r.exitCode;
-  }
-}
-
-// Runs one page; returns when it is left with F10.
-void runPage(MainProgram& p, int page) {
+// Runs one page; returns when it is left with F10.  The cursor starts on
+// the page's prompt, which leads into the fields.
+void runPage(Session& p, const MainTexts& texts, int page) {
   auto fields = optionFields(p.options, page);
-  drawPage(p, page, fields);
-  const int last = static_cast<int>(fields.size()) - 1;
-  int at = -1;  // -1 = the prompt
+  drawPage(p, texts, page, fields);
+  fieldedit::FieldEditor editor = pageEditor(p);
+  // Pages 2 and 3 lead back to the prompt past their last field; page 3
+  // also above its first.
+  fieldedit::Form form(editor, fields,
+                       {page == 3 ? fieldedit::FormWrap::kLeave : fieldedit::FormWrap::kLast,
+                        page == 1 ? fieldedit::FormWrap::kFirst : fieldedit::FormWrap::kLeave});
+  form.beforeEdit = [&] { editor = pageEditor(p); };
   while (true) {
-    if (at < 0) {
-      auto r = pageField(p, kPromptRow[page], 78, " ");
-      fieldedit::editField(p.con, r, p.macros, p.msg);
-      if (r.exitCode == fieldedit::kExitF10) return;
-      if (r.exitCode == fieldedit::kExitUp) {
-        at = last;
-      } else if (r.exitCode == fieldedit::kExitDown) {
-        at = 0;
-      } else if (page == 2 && (r.text == "T" || r.text == "t")) {
-        printTestPage(p);
-      }
-      continue;
+    editor = pageEditor(p);
+    fieldedit::Field prompt = editor.edit(kPromptRow[page], 78, " ");
+    if (prompt.exitCode == fieldedit::kExitF10) return;
+    int at = -1;
+    if (prompt.exitCode == fieldedit::kExitUp) {
+      at = form.last();
+    } else if (prompt.exitCode == fieldedit::kExitDown) {
+      at = 0;
+    } else if (page == 2 && (prompt.text == "T" || prompt.text == "t")) {
+      printTestPage(p);
     }
-    int code = editOptionField(p, fields[static_cast<size_t>(at)]);
-    if (code == fieldedit::kExitF10) return;
-    if (code == fieldedit::kExitUp) {
-      if (at > 0) {
-        --at;
-      } else {
-        at = page == 3 ? -1 : last;
-      }
-    } else if (at < last) {
-      ++at;
-    } else {
-      at = page == 1 ? 0 : -1;
-    }
+    if (at >= 0 && form.run(at) == fieldedit::Form::Ending::kF10) return;
   }
 }
 
 }  // namespace
 
-void runOptionPages(MainProgram& p) {
-  if (common::readOptionsFile(p.machine.dos(), p.options, p.destination)) p.destination = p.options.destination;
+void runOptionPages(Session& p, const MainTexts& texts) {
+  common::Options read;
+  if (common::readOptionsFile(p.dos(), read, p.options.destination)) p.options = read;
   if (p.options.outpt == 0) p.options.outpt = 1;
-  runPage(p, 1);
+  runPage(p, texts, 1);
   if (p.options.lpt == 0) p.options.lpt = 1;
-  runPage(p, 2);
-  runPage(p, 3);
+  runPage(p, texts, 2);
+  runPage(p, texts, 3);
   p.con.color(7, 0);
   p.con.locate(24, 1);
   p.con.print(blanks(80));
   saveOptions(p);
 }
 
-void writeDefaultOptions(MainProgram& p) {
+void writeDefaultOptions(Session& p) {
   common::Options o;
+  o.destination = p.options.destination;
   if (p.monochrome) {
     o.formF = 7, o.formB = 0, o.dataF = 15;
   } else {
@@ -318,13 +272,12 @@ void writeDefaultOptions(MainProgram& p) {
   char drive = dos.currentDrive();
   o.pathF = drive == 'A' ? std::string() : dos.currentDirectory(drive);
   p.options = o;
-  auto r = pageField(p, 22, 38, fitText(o.pathF, 42));
-  fieldedit::editField(p.con, r, p.macros, p.msg);
+  fieldedit::Field r = pageEditor(p).edit(22, 38, fitText(o.pathF, 42));
   p.options.pathF = r.text;
   saveOptions(p);
 }
 
-void printTestPage(MainProgram& p) {
+void printTestPage(Session& p) {
   const auto& o = p.options;
   auto set = [&](const std::array<int, 7>& codes) {
     std::string out;

@@ -2,35 +2,28 @@
 // page.
 #pragma once
 
-#include "shell/main_program.h"
+#include <vector>
+
+#include "fieldedit/form.h"
+#include "session/session.h"
+#include "shell/main_texts.h"
 
 namespace rw::shell {
 
+using session::Session;
+
 // Shows and edits the options on three pages, then writes them.
-void runOptionPages(MainProgram& p);
+void runOptionPages(Session& s, const MainTexts& texts);
 
 // Writes a default options file, asking the two questions of a first start
 // and letting the user set the data directory.
-void writeDefaultOptions(MainProgram& p);
+void writeDefaultOptions(Session& s);
 
 // Prints the printer test page on the printer of the LPT option.
-void printTestPage(MainProgram& p);
+void printTestPage(Session& s);
 
-// One editable field of the option pages.
-struct OptionField {
-  enum class Kind { kNumber, kCode, kCaption, kText, kCharacter };
-  Kind kind;
-  int page;
-  int row;
-  int col;
-  int width;  // for characters: 0 = the stored text's length
-  bool ranged;
-  int low, high;
-  int* number;        // number and code fields
-  std::string* text;  // caption, text and character fields
-};
-
-// The fields of one page in the order the cursor visits them.
-std::vector<OptionField> optionFields(common::Options& o, int page);
+// The fields of one page (1..3) bound to the options, in the order the
+// cursor visits them.
+std::vector<fieldedit::FormField> optionFields(common::Options& o, int page);
 
 }  // namespace rw::shell

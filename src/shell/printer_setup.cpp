@@ -1,7 +1,7 @@
 #include "shell/printer_setup.h"
 
 #include "common/text.h"
-#include "shell/main_program.h"
+#include "session/session.h"
 
 namespace rw::shell {
 
@@ -62,10 +62,10 @@ std::string printerChoiceBytes(const common::Options& o, int choice, std::vector
 
 namespace {
 
-int printerPort(const MainProgram& p) { return p.options.lpt < 1 ? 1 : p.options.lpt; }
+int printerPort(const Session& p) { return p.options.lpt < 1 ? 1 : p.options.lpt; }
 
 // A port that would not take the bytes: said on the bottom row.
-void reportPrinterFailure(MainProgram& p, const machine::DosStatus& status) {
+void reportPrinterFailure(Session& p, const machine::DosStatus& status) {
   p.machine.beep();
   p.con.color(7, 0);
   p.con.locate(25, 1);
@@ -75,7 +75,7 @@ void reportPrinterFailure(MainProgram& p, const machine::DosStatus& status) {
 }
 
 // Sends a choice down an open stream, showing values it had to leave out.
-machine::DosStatus sendChoice(MainProgram& p, machine::PrinterStream& stream, int choice) {
+machine::DosStatus sendChoice(Session& p, machine::PrinterStream& stream, int choice) {
   std::vector<std::string> rejected;
   std::string bytes = printerChoiceBytes(p.options, choice, &rejected);
   for (const auto& value : rejected) {
@@ -88,7 +88,7 @@ machine::DosStatus sendChoice(MainProgram& p, machine::PrinterStream& stream, in
 
 }  // namespace
 
-bool sendPrinterChoice(MainProgram& p, int choice) {
+bool sendPrinterChoice(Session& p, int choice) {
   auto stream = p.machine.dos().printers().open(printerPort(p));
   machine::DosStatus status = stream.status;
   if (stream.ok()) {
@@ -101,7 +101,7 @@ bool sendPrinterChoice(MainProgram& p, int choice) {
   return false;
 }
 
-void printerSetup(MainProgram& p) {
+void printerSetup(Session& p) {
   auto stream = p.machine.dos().printers().open(printerPort(p));
   if (!stream.ok()) {
     reportPrinterFailure(p, stream.status);
@@ -129,9 +129,10 @@ void printerSetup(MainProgram& p) {
     con.print(common::blanks(42));
     con.locate(4, 2);
     con.print(p.msg(kPrompt));
-    auto r = fieldAt(p, 4, 37, "  ");
-    r.fieldFg = 7, r.fieldBg = 0;
-    fieldedit::editField(con, r, p.macros, p.msg);
+    // The choice is typed in light grey on black, whatever the colour options.
+    fieldedit::FieldEditor plain = p.editor;
+    plain.style.fieldFg = 7, plain.style.fieldBg = 0;
+    fieldedit::Field r = plain.edit(4, 37, "  ");
     int choice = common::parseNumber(r.text);
     if (!isChoice(choice)) break;
     con.color(7, 0);
@@ -149,7 +150,7 @@ void printerSetup(MainProgram& p) {
   if (!closed.ok()) reportPrinterFailure(p, closed);
 }
 
-void sendAutomaticPrinterStrings(MainProgram& p, bool additionalString) {
+void sendAutomaticPrinterStrings(Session& p, bool additionalString) {
   if (additionalString && p.options.nastr > 0) sendPrinterChoice(p, p.options.nastr);
   if (p.options.nbstr > 0) sendPrinterChoice(p, p.options.nbstr);
 }

@@ -8,9 +8,11 @@
 
 #include "common/options.h"
 
+#include "session/session.h"
+
 namespace rw::shell {
 
-struct MainProgram;
+using session::Session;
 
 // The bytes of a choice (1..13, 20).  For the personal strings 1..3,
 // values outside 0..255 are not sent; their value fields are added to
@@ -20,16 +22,16 @@ std::string printerChoiceBytes(const common::Options& o, int choice, std::vector
 // Sends one choice to the printer without asking; a port that cannot take
 // the bytes is reported on the screen.  Returns false when the bytes did
 // not reach the printer.
-bool sendPrinterChoice(MainProgram& p, int choice);
+bool sendPrinterChoice(Session& p, int choice);
 
 // The interactive set-up of the main menu: the choices and the user's
 // strings on the screen, a choice number asked for and sent until the
 // answer is no choice.  A printer port that cannot take the bytes is
 // reported and the set-up ends.
-void printerSetup(MainProgram& p);
+void printerSetup(Session& p);
 
 // The launcher's automatic strings: `NAstr` first for the program that
 // asks for it, then `NBstr`.
-void sendAutomaticPrinterStrings(MainProgram& p, bool additionalString);
+void sendAutomaticPrinterStrings(Session& p, bool additionalString);
 
 }  // namespace rw::shell

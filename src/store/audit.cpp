@@ -13,22 +13,22 @@ constexpr size_t kStampWidth = 9;
 constexpr size_t kNumberWidth = 8;
 constexpr size_t kPrintZone = 14;
 
-std::string auditFileName(const RecordStore& s) { return s.dataDirectory + "RWAUDIT.TXT"; }
+std::string auditFileName(const RecordStore& s) { return s.dataDirectory.file("RWAUDIT.TXT"); }
 
 }  // namespace
 
 void openAuditFile(RecordStore& s, bool warnWhenLarge) {
   closeAuditFile(s);
-  auto opened = s.console.machine().dos().open(auditFileName(s), machine::OpenMode::kAppend);
+  auto opened = s.dos.open(auditFileName(s), machine::OpenMode::kAppend);
   if (!opened.ok()) return;
   s.audit = std::move(opened.value);
   if (!warnWhenLarge) return;
   auto size = s.audit.size();
   if (size.ok() && size.value > kLargeAuditFile) {
-    s.console.newline();
-    s.console.print(s.dataDirectory + "RWAUDIT.TXT file is very large, you may want to delete it.");
-    s.console.newline();
-    s.console.waitSeconds(4);
+    s.report.newline();
+    s.report.print(s.dataDirectory.file("RWAUDIT.TXT") + " file is very large, you may want to delete it.");
+    s.report.newline();
+    s.report.pause(4);
   }
 }
 

@@ -11,24 +11,24 @@ namespace rw::store::diagnostics {
 
 // A fixed text followed by the status, printed as a number.
 inline void printStatus(RecordStore& s, std::string_view text) {
-  s.console.print(text);
-  s.console.printNumber(s.status);
+  s.report.print(text);
+  s.report.printNumber(s.status);
 }
 
 inline void printStatusLine(RecordStore& s, std::string_view text) {
   printStatus(s, text);
-  s.console.newline();
+  s.report.newline();
 }
 
-inline void pause(RecordStore& s, int seconds) { s.console.waitSeconds(seconds); }
+inline void pause(RecordStore& s, int seconds) { s.report.pause(seconds); }
 
 // The status line, then `label` and the record number (`XCODE`) on the
 // next line, then a pause.
 inline void reportWithNumber(RecordStore& s, std::string_view statusText, std::string_view label, int seconds) {
   printStatusLine(s, statusText);
-  s.console.print(label);
-  s.console.printNumber(s.xcode);
-  s.console.newline();
+  s.report.print(label);
+  s.report.printNumber(s.xcode);
+  s.report.newline();
   pause(s, seconds);
 }
 

@@ -4,8 +4,6 @@
 
 #include "common/options_file.h"
 #include "common/text.h"
-#include "machine/keys.h"
-#include "machine/machine.h"
 #include "store/audit.h"
 #include "store/diagnostics.h"
 #include "store/record_store.h"
@@ -23,9 +21,7 @@ using diagnostics::printStatusLine;
 
 // The name the record manager is given: the data directory, the file name
 // and one blank, which ends the name for the manager.
-std::string managerName(const RecordStore& s, DataFile f) {
-  return s.dataDirectory + std::string(fileName(f)) + " ";
-}
+std::string managerName(const RecordStore& s, DataFile f) { return s.dataDirectory.file(fileName(f)) + " "; }
 
 int fileCall(RecordStore& s, DataFile f, Op op, void* data, uint16_t length, std::string& name) {
   s.keyNumber = 0;
@@ -44,24 +40,22 @@ int resetManager(RecordStore& s) {
 }
 
 void blankStatusRow(RecordStore& s) {
-  s.console.locate(kStatusRow, 2);
-  s.console.print(common::blanks(78));
+  s.report.locate(kStatusRow, 2);
+  s.report.print(common::blanks(78));
 }
 
-[[noreturn]] void endProgram() { throw machine::ProgramExit{0}; }
-
-[[noreturn]] void endNotLoaded(RecordStore& s, const NotLoadedEnding& e) {
+// What the program shows before it ends for want of a record manager.
+void sayNotLoaded(RecordStore& s, const NotLoadedEnding& e) {
   if (e.blankStatusRow) blankStatusRow(s);
   if (e.beepAndEmptyLine) {
-    s.console.machine().beep();
-    s.console.newline();
+    s.report.beep();
+    s.report.newline();
   }
   for (const ShownText& line : e.lines) {
-    s.console.print(line.in(s.messages));
-    s.console.newline();
+    s.report.print(line.in(s.messages));
+    s.report.newline();
   }
-  s.console.waitSeconds(e.pause);
-  endProgram();
+  s.report.pause(e.pause);
 }
 
 // Tells which file is being opened.
@@ -69,12 +63,12 @@ void announceOpening(RecordStore& s, DataFile f) {
   const StoreProfile& p = s.profile;
   if (f != DataFile::Person && !p.announceEveryFile) return;
   if (p.openingOnStatusRow) {
-    s.console.locate(kStatusRow, kOpeningColumn);
+    s.report.locate(kStatusRow, kOpeningColumn);
     // The mail file's shorter name also covers the end of the longer one before it.
-    s.console.print(p.opening.in(s.messages) + managerName(s, f) + (f == DataFile::Mail ? "  " : ""));
+    s.report.print(p.opening.in(s.messages) + managerName(s, f) + (f == DataFile::Mail ? "  " : ""));
   } else {
-    s.console.print(p.opening.in(s.messages) + s.dataDirectory + std::string(fileName(f)));
-    s.console.newline();
+    s.report.print(p.opening.in(s.messages) + s.dataDirectory.file(fileName(f)));
+    s.report.newline();
   }
 }
 
@@ -93,16 +87,16 @@ int openFile(RecordStore& s, DataFile f) {
 // A file that cannot be opened: the program goes on without it, and every
 // later call on it reports its own failure.
 void reportOpenFailure(RecordStore& s, DataFile f) {
-  auto& con = s.console;
+  auto& con = s.report;
   if (!s.profile.problemReport) {
     printStatusLine(s, s.profile.openErrors[index(f)]);
-    if (f == DataFile::Person) con.waitSeconds(s.profile.personOpenErrorPause);
+    if (f == DataFile::Person) con.pause(s.profile.personOpenErrorPause);
     return;
   }
   if (s.status == status::kFileNotFound) {
-    con.machine().beep();
+    con.beep();
     con.print("File not found");
-    con.waitSeconds(4);
+    con.pause(4);
     return;
   }
   con.newline();
@@ -113,41 +107,33 @@ void reportOpenFailure(RecordStore& s, DataFile f) {
     con.print(line);
     con.newline();
   }
-  con.waitSeconds(3);
+  con.pause(3);
   con.lineInput("Print this screen then Push Enter ");
 }
 
-// The person file is missing: asks whether to create the files.  True when
-// they were created; false when the user corrected the data directory.
-// Ends the program when the user quits.
-bool offerCreation(RecordStore& s, const std::function<std::string()>& correctDataDirectory) {
+// The person file is missing: asks whether to create the files, and
+// creates them when the user says yes.
+OpenResult offerCreation(RecordStore& s) {
   const StoreProfile& p = s.profile;
-  auto& con = s.console;
-  con.machine().beep();
+  auto& con = s.report;
+  con.beep();
   con.newline();
   con.newline();
-  con.print(p.noDataFiles.in(s.messages) + s.dataDirectory);
+  con.print(p.noDataFiles.in(s.messages) + s.dataDirectory.path());
   con.newline();
   con.newline();
   con.print(p.createQuestion.in(s.messages));
-  const std::string answer = common::upperAscii(common::trimRight(con.lineInput()));
+  const std::string answer = common::upperAscii(common::trimRight(con.lineInput({})));
   con.newline();
   const std::string yes = common::upperAscii(common::trimRight(p.yes.in(s.messages)));
-  if (!yes.empty() && answer == yes) {
-    createDataFiles(s);
-    return true;
-  }
+  if (!yes.empty() && answer == yes) return createDataFiles(s) ? OpenResult::kCreated : OpenResult::kNotLoaded;
   for (size_t i = 0; i < p.declined.size(); ++i) {
     con.newline();
     if (i > 0) con.newline();
     con.print(p.declined[i].in(s.messages));
   }
   if (p.declinedOffersOptions) {
-    const machine::Key key = con.machine().waitKey();
-    if (key != machine::Key::character(machine::ascii::kEsc) && correctDataDirectory) {
-      s.dataDirectory = common::dataPathOf(correctDataDirectory());
-      return false;
-    }
+    if (!con.escapeKey()) return OpenResult::kCorrectDirectory;
     con.newline();
     con.print(p.goodbye.in(s.messages));
     con.newline();
@@ -155,16 +141,16 @@ bool offerCreation(RecordStore& s, const std::function<std::string()>& correctDa
     con.newline();
   }
   stopRecordManager(s);
-  endProgram();
+  return OpenResult::kDeclined;
 }
 
 }  // namespace
 
-OpenResult openDataFiles(RecordStore& s, const std::function<std::string()>& correctDataDirectory) {
+OpenResult openDataFiles(RecordStore& s) {
   const StoreProfile& p = s.profile;
   if (p.resetBeforeOpen && resetManager(s) != 0) {
     printStatusLine(s, "RESET STAT=");
-    s.console.waitSeconds(2);
+    s.report.pause(2);
   }
   if (p.openingOnStatusRow && p.opening.message != 0)
     s.messages.set(p.opening.message, common::trimRight(s.messages(p.opening.message)) + " ");
@@ -174,14 +160,19 @@ OpenResult openDataFiles(RecordStore& s, const std::function<std::string()>& cor
   while (true) {
     const int st = openFile(s, DataFile::Person);
     if (st == 0) break;
-    if (st == status::kNotLoaded) endNotLoaded(s, p.notLoadedOnOpen);
+    if (st == status::kNotLoaded) {
+      sayNotLoaded(s, p.notLoadedOnOpen);
+      return OpenResult::kNotLoaded;
+    }
     if (st == status::kFileNotFound && p.offerCreation) {
-      if (offerCreation(s, correctDataDirectory)) result = OpenResult::kCreated;
+      const OpenResult offered = offerCreation(s);
+      if (offered != OpenResult::kCreated) return offered;
+      result = OpenResult::kCreated;
       continue;
     }
     // Files that could not be created are not created again and again.
     if (st == status::kFileNotFound && !createdWithoutAsking) {
-      createDataFiles(s);
+      if (!createDataFiles(s)) return OpenResult::kNotLoaded;
       createdWithoutAsking = true;
       result = OpenResult::kCreated;
       continue;
@@ -202,16 +193,20 @@ OpenResult openDataFiles(RecordStore& s, const std::function<std::string()>& cor
   return result;
 }
 
-void createDataFiles(RecordStore& s) {
+bool createDataFiles(RecordStore& s) {
   for (DataFile f : kDataFiles) {
     std::vector<uint8_t> spec = createBuffer(f);
-    s.console.print(s.profile.creating.in(s.messages) + s.dataDirectory + std::string(fileName(f)));
-    s.console.newline();
+    s.report.print(s.profile.creating.in(s.messages) + s.dataDirectory.file(fileName(f)));
+    s.report.newline();
     std::string name = managerName(s, f);
     fileCall(s, f, Op::Create, spec.data(), static_cast<uint16_t>(spec.size()), name);
-    if (s.status == status::kNotLoaded && f == DataFile::Person) endNotLoaded(s, s.profile.notLoadedOnCreate);
+    if (s.status == status::kNotLoaded && f == DataFile::Person) {
+      sayNotLoaded(s, s.profile.notLoadedOnCreate);
+      return false;
+    }
     if (s.status != 0) printStatusLine(s, s.profile.createError);
   }
+  return true;
 }
 
 void closeDataFiles(RecordStore& s) {

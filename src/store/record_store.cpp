@@ -30,7 +30,7 @@ using diagnostics::printStatus;
 using diagnostics::printStatusLine;
 using diagnostics::reportWithNumber;
 
-void beep(RecordStore& s) { s.console.machine().beep(); }
+void beep(RecordStore& s) { s.report.beep(); }
 
 int call(RecordStore& s, recman::PositionBlock& pos, Op op, void* data, uint16_t length, void* key,
          uint16_t keyLength, int keyNumber) {
@@ -41,27 +41,55 @@ int call(RecordStore& s, recman::PositionBlock& pos, Op op, void* data, uint16_t
 }
 
 // Get equal by number on key 0 of a file.
-int getByNumber(RecordStore& s, DataFile f) {
-  s.setNumberKey(f);
+int getByNumber(RecordStore& s, DataFile f, uint32_t number) {
+  s.xcode = number;
+  s.setNumberKey(f, number);
   return callManager(s, f, Op::GetEqual, 0);
 }
 
-// The number key of `xcode` into a record about to be inserted.
+// The number key into a record about to be inserted.
 template <class Record>
-void numberRecord(RecordStore& s, Record& r) {
-  r.set(Record::number, static_cast<uint32_t>(s.xcode));
+void numberRecord(RecordStore& s, Record& r, uint32_t number) {
+  s.xcode = number;
+  r.set(Record::number, number);
 }
 
 }  // namespace
 
+void ConsoleReporter::print(std::string_view text) { con_.print(text); }
+void ConsoleReporter::printNumber(long long n) { con_.printNumber(n); }
+void ConsoleReporter::newline() { con_.newline(); }
+void ConsoleReporter::locate(int row, int col) { con_.locate(row, col); }
+void ConsoleReporter::beep() { con_.machine().beep(); }
+void ConsoleReporter::pause(int seconds) { con_.waitSeconds(seconds); }
+std::string ConsoleReporter::lineInput(std::string_view prompt) { return con_.lineInput(prompt); }
+bool ConsoleReporter::escapeKey() {
+  return con_.machine().waitKey() == machine::Key::character(machine::ascii::kEsc);
+}
+
 RecordStore::RecordStore(recman::RecordManager& m, machine::Console& c, common::MessageTable& msg,
                          StoreProfile p)
-    : manager(m), console(c), messages(msg), profile(std::move(p)) {
+    : manager(m),
+      dos(c.machine().dos()),
+      ownReporter_(std::make_unique<ConsoleReporter>(c)),
+      report(*ownReporter_),
+      messages(msg),
+      profile(std::move(p)) {
   for (DataFile f : kDataFiles) {
     dataLength[index(f)] = definition(f).recordLength;
     keyBuffer[index(f)] = std::string(definition(f).keyBufferLength, ' ');
   }
   dateStamp = common::dateStamp(c.machine().today(), 11);
+  mail.set(MailRecord::changedMarker, "*");
+}
+
+RecordStore::RecordStore(recman::RecordManager& m, machine::DosFileSystem& d, Reporter& r,
+                         common::MessageTable& msg, StoreProfile p)
+    : manager(m), dos(d), report(r), messages(msg), profile(std::move(p)) {
+  for (DataFile f : kDataFiles) {
+    dataLength[index(f)] = definition(f).recordLength;
+    keyBuffer[index(f)] = std::string(definition(f).keyBufferLength, ' ');
+  }
   mail.set(MailRecord::changedMarker, "*");
 }
 
@@ -90,10 +118,10 @@ void RecordStore::setKey(DataFile f, std::string_view value) {
   k = common::fitText(value, k.size());
 }
 
-void RecordStore::setNumberKey(DataFile f) {
+void RecordStore::setNumberKey(DataFile f, uint32_t number) {
   std::string& k = keyBuffer[index(f)];
   std::fill(k.begin(), k.end(), ' ');
-  kRecordNumber.set(reinterpret_cast<uint8_t*>(k.data()), static_cast<uint32_t>(xcode));
+  kRecordNumber.set(reinterpret_cast<uint8_t*>(k.data()), number);
 }
 
 int callManager(RecordStore& s, DataFile f, Op op, int keyNumber) {
@@ -104,9 +132,9 @@ int callManager(RecordStore& s, DataFile f, Op op, int keyNumber) {
 
 // ---------------------------------------------------------------- person
 
-int insertPerson(RecordStore& s) {
+int insertPerson(RecordStore& s, uint32_t number) {
   PersonRecord& p = s.person;
-  numberRecord(s, p);
+  numberRecord(s, p, number);
   p.set(PersonRecord::nameCode, nameCode(p.get(PersonRecord::name), s.nameRules));
   p.fill(PersonRecord::reserved968, 0);
   p.fill(PersonRecord::reserved972, 0);
@@ -118,12 +146,12 @@ int insertPerson(RecordStore& s) {
   callManager(s, DataFile::Person, Op::Insert, 0);
   if (s.status == 0 || leftToCaller(s.profile.personInsertLeftToCaller, s.status)) return s.status;
   printStatusLine(s, "ERROR - INSERT STAT=");
-  s.console.printNumber(s.xcode);
-  s.console.print(p.get(PersonRecord::name));
-  s.console.newline();
+  s.report.printNumber(s.xcode);
+  s.report.print(p.get(PersonRecord::name));
+  s.report.newline();
   if (s.status == status::kStartedWrongly && s.profile.insertPersonExplains58) {
-    s.console.print("You started Btrieve incorrectly.  Stop program and type RW5 to start again.");
-    s.console.newline();
+    s.report.print("You started Btrieve incorrectly.  Stop program and type RW5 to start again.");
+    s.report.newline();
     pause(s, 3);
   }
   pause(s, s.profile.insertPersonPause);
@@ -141,11 +169,11 @@ int updatePerson(RecordStore& s) {
   return s.status;
 }
 
-int getPersonByNumber(RecordStore& s) {
+int getPersonByNumber(RecordStore& s, uint32_t number) {
   // A failed read leaves the number and the name blank, not the last person's.
   s.person.fill(PersonRecord::number, ' ');
   s.person.fill(PersonRecord::name, ' ');
-  getByNumber(s, DataFile::Person);
+  getByNumber(s, DataFile::Person, number);
   if (s.status == 0) {
     if (s.profile.checkSexField) checkSexField(s);
     return 0;
@@ -172,27 +200,27 @@ bool checkSexField(RecordStore& s) {
   if (sex == value(s.messages(32)) || sex == value(s.messages(33)) || sex == "?" || sex == "1" || sex == "2" ||
       sex == "0")
     return true;
-  s.console.print("The sex field in the database does not match your language files.  ");
-  s.console.newline();
-  s.console.print("You may need to use the ZEZIZURU program to change the sex field.");
-  s.console.newline();
+  s.report.print("The sex field in the database does not match your language files.  ");
+  s.report.newline();
+  s.report.print("You may need to use the ZEZIZURU program to change the sex field.");
+  s.report.newline();
   pause(s, 5);
   return false;
 }
 
-int countPersons(RecordStore& s) {
+int countPersons(RecordStore& s, uint32_t& count) {
   std::string key(kStatKeyLength, ' ');
-  call(s, s.position(DataFile::Person), Op::Stat, s.person.data(), kStatBufferLength, key.data(),
+  std::array<uint8_t, kStatBufferLength> answer{};
+  call(s, s.position(DataFile::Person), Op::Stat, answer.data(), kStatBufferLength, key.data(),
        static_cast<uint16_t>(key.size()), 0);
+  count = 0;
   if (s.status == 0) {
-    s.xcode = static_cast<int32_t>(recman::layout::file_header::recordCount.get(s.person.data()));
+    count = recman::layout::file_header::recordCount.get(answer.data());
     return 0;
   }
-  // The buffer still holds a person record, not a count.
-  s.xcode = 0;
   beep(s);
-  s.console.print("GET STAT ERROR");
-  s.console.newline();
+  s.report.print("GET STAT ERROR");
+  s.report.newline();
   pause(s, 2);
   return s.status;
 }
@@ -202,13 +230,15 @@ int deletePerson(RecordStore& s) {
   return callManager(s, DataFile::Person, Op::Delete, 0);
 }
 
-int getPersonAtOrAfter(RecordStore& s) {
-  s.setNumberKey(DataFile::Person);
+int getPersonAtOrAfter(RecordStore& s, uint32_t number) {
+  s.xcode = number;
+  s.setNumberKey(DataFile::Person, number);
   return callManager(s, DataFile::Person, Op::GetGreaterOrEqual, 0);
 }
 
-int getPersonAtOrBefore(RecordStore& s) {
-  s.setNumberKey(DataFile::Person);
+int getPersonAtOrBefore(RecordStore& s, uint32_t number) {
+  s.xcode = number;
+  s.setNumberKey(DataFile::Person, number);
   return callManager(s, DataFile::Person, Op::GetLessOrEqual, 0);
 }
 
@@ -239,9 +269,9 @@ int getPersonDirect(RecordStore& s, uint32_t position, int keyNumber) {
 
 // ---------------------------------------------------------------- marriage
 
-int insertMarriage(RecordStore& s) {
+int insertMarriage(RecordStore& s, uint32_t number) {
   MarriageRecord& m = s.marriage;
-  numberRecord(s, m);
+  numberRecord(s, m, number);
   m.set(MarriageRecord::reserved128, "");
   m.set(MarriageRecord::reserved132, "");
   // Four bytes that belong to no field: a fixed filler rather than
@@ -265,8 +295,8 @@ int updateMarriage(RecordStore& s) {
   return s.status;
 }
 
-int getMarriageByNumber(RecordStore& s) {
-  getByNumber(s, DataFile::Marriage);
+int getMarriageByNumber(RecordStore& s, uint32_t number) {
+  getByNumber(s, DataFile::Marriage, number);
   if (s.status == 0) return 0;
   if (s.profile.marriageByNumberAccepts4 && s.status == status::kKeyNotFound) return s.status;
   beep(s);
@@ -275,18 +305,18 @@ int getMarriageByNumber(RecordStore& s) {
     // A debugging value: where the marriage buffer lies in the store.
     const auto base = reinterpret_cast<uintptr_t>(&s);
     const auto at = reinterpret_cast<uintptr_t>(s.marriage.data());
-    s.console.print("NFCB3=");
-    s.console.printNumber(static_cast<uint16_t>(at - base));
+    s.report.print("NFCB3=");
+    s.report.printNumber(static_cast<uint16_t>(at - base));
   }
-  s.console.newline();
+  s.report.newline();
   pause(s, 2);
   return s.status;
 }
 
 // ---------------------------------------------------------------- location
 
-int insertLocation(RecordStore& s) {
-  numberRecord(s, s.location);
+int insertLocation(RecordStore& s, uint32_t number) {
+  numberRecord(s, s.location, number);
   s.location.set(LocationRecord::reserved, "");
   s.setKey(DataFile::Location, "");
   callManager(s, DataFile::Location, Op::Insert, 0);
@@ -295,15 +325,15 @@ int insertLocation(RecordStore& s) {
   return s.status;
 }
 
-int getLocationByNumber(RecordStore& s) {
-  getByNumber(s, DataFile::Location);
+int getLocationByNumber(RecordStore& s, uint32_t number) {
+  getByNumber(s, DataFile::Location, number);
   if (s.status == 0 || !s.profile.reportLocationByNumber) return s.status;
   beep(s);
   printStatus(s, "loc GETEQUAL STAT=");
-  s.console.print("  XCODE=");
-  s.console.printNumber(s.xcode);
-  s.console.newline();
-  s.console.lineInput("PUSH ENTER ");
+  s.report.print("  XCODE=");
+  s.report.printNumber(s.xcode);
+  s.report.newline();
+  s.report.lineInput("PUSH ENTER ");
   pause(s, 2);
   return s.status;
 }
@@ -325,8 +355,8 @@ int nextLocationByName(RecordStore& s) { return callManager(s, DataFile::Locatio
 
 // ---------------------------------------------------------------- source
 
-int insertSource(RecordStore& s) {
-  numberRecord(s, s.source);
+int insertSource(RecordStore& s, uint32_t number) {
+  numberRecord(s, s.source, number);
   s.source.set(SourceRecord::reserved, "");
   s.setKey(DataFile::Source, "");
   callManager(s, DataFile::Source, Op::Insert, 0);
@@ -336,14 +366,14 @@ int insertSource(RecordStore& s) {
   return s.status;
 }
 
-int getSourceByNumber(RecordStore& s) {
-  getByNumber(s, DataFile::Source);
+int getSourceByNumber(RecordStore& s, uint32_t number) {
+  getByNumber(s, DataFile::Source, number);
   if (s.status == 0) return 0;
   beep(s);
   printStatus(s, "SOURCE GETEQUAL STAT=");
-  s.console.print("XCODE=");
-  s.console.printNumber(s.xcode);
-  s.console.newline();
+  s.report.print("XCODE=");
+  s.report.printNumber(s.xcode);
+  s.report.newline();
   pause(s, 2);
   return s.status;
 }
@@ -360,8 +390,8 @@ int nextSourceByText(RecordStore& s) {
 
 // ---------------------------------------------------------------- mail
 
-int insertMail(RecordStore& s) {
-  numberRecord(s, s.mail);
+int insertMail(RecordStore& s, uint32_t number) {
+  numberRecord(s, s.mail, number);
   s.mail.set(MailRecord::addressCode, "");
   s.mail.set(MailRecord::reserved, "");
   s.mail.set(MailRecord::changedMarker, "*");
@@ -382,15 +412,15 @@ int updateMail(RecordStore& s) {
   return s.status;
 }
 
-int getMailByNumber(RecordStore& s, std::array<std::string, 6>& lines) {
-  getByNumber(s, DataFile::Mail);
+int getMailByNumber(RecordStore& s, uint32_t number, std::array<std::string, 6>& lines) {
+  getByNumber(s, DataFile::Mail, number);
   for (size_t i = 0; i < lines.size(); ++i) lines[i] = s.mail.get(MailRecord::addressLine(i + 1));
   if (s.status == 0) return 0;
   beep(s);
   printStatus(s, "mail GETEQUAL STAT=");
-  s.console.print("XCODE=");
-  s.console.printNumber(s.xcode);
-  s.console.newline();
+  s.report.print("XCODE=");
+  s.report.printNumber(s.xcode);
+  s.report.newline();
   pause(s, 2);
   return s.status;
 }
@@ -402,7 +432,7 @@ int getLast(RecordStore& s, DataFile f) {
   kRecordNumber.set(s.record(f), 0);
   s.setKey(f, "");
   callManager(s, f, Op::GetLast, 0);
-  s.xcode = static_cast<int32_t>(kRecordNumber.get(s.record(f)));
+  s.xcode = kRecordNumber.get(s.record(f));
   if (accepted(s.status, {status::kEndOfFile})) return s.status;
   static constexpr std::array<std::string_view, kDataFileCount> texts{
       "PERSON GETLAST STAT=", "MARR READLAST STAT=", "LOC READLAST STAT=", "SOURCE READLAST STAT=",
@@ -414,10 +444,10 @@ int getLast(RecordStore& s, DataFile f) {
   }
   if (s.status == status::kStartedWrongly && s.profile.getLastPersonExplains58) {
     beep(s);
-    s.console.print("BTRIEVE not started correctly.");
-    s.console.newline();
-    s.console.print("Stop this program and type RW5 to load BTRIEVE correctly.");
-    s.console.newline();
+    s.report.print("BTRIEVE not started correctly.");
+    s.report.newline();
+    s.report.print("Stop this program and type RW5 to load BTRIEVE correctly.");
+    s.report.newline();
   }
   pause(s, s.profile.getLastPersonPause);
   return s.status;
@@ -428,13 +458,13 @@ int getLastPerson(RecordStore& s) { return getLast(s, DataFile::Person); }
 void readNextNumbers(RecordStore& s) {
   for (DataFile f : kDataFiles) {
     getLast(s, f);
-    s.nextNumber[index(f)] = static_cast<uint32_t>(s.xcode) + 1;
+    s.nextNumber[index(f)] = s.xcode + 1;
   }
 }
 
 uint32_t takeNextNumber(RecordStore& s, DataFile f) {
   const uint32_t n = s.nextNumber[index(f)]++;
-  s.xcode = static_cast<int32_t>(n);
+  s.xcode = n;
   return n;
 }
 

@@ -2,8 +2,10 @@
 // package reads and writes the five data files.  Each routine performs one
 // record-manager operation on one file with that file's fixed buffers,
 // turns record numbers into number keys and back, and reports a status it
-// does not accept with the store's fixed English diagnostic text on the
-// console, at the cursor, followed by the store's pause.
+// does not accept with the store's fixed English diagnostic text through
+// its reporter (the console, at the cursor), followed by the store's pause.
+// It never ends the program: what the program does about a failure is the
+// program's business.
 //
 // The layer's state is one plain struct, `RecordStore`, owned by the
 // program and passed to every routine.  The programs that carry the layer
@@ -11,19 +13,19 @@
 // a `StoreProfile` of texts and small behaviours.
 //
 //   RecordStore store(manager, console, messages);
-//   store.dataDirectory = "C:\\DATA\\";
-//   openDataFiles(store, editOptions);
-//   readNextNumbers(store);
-//   store.xcode = 12;
-//   if (getPersonByNumber(store) == 0) show(store.person.get(PersonRecord::name));
+//   store.dataDirectory = common::DataDirectory("C:\\DATA");
+//   if (openDataFiles(store) == OpenResult::kOpened) readNextNumbers(store);
+//   if (getPersonByNumber(store, 12) == 0) show(store.person.get(PersonRecord::name));
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/data_directory.h"
 #include "common/language.h"
 #include "machine/console.h"
 #include "machine/dosfile.h"
@@ -44,7 +46,40 @@ struct ShownText {
   }
 };
 
-// How a program ends when the record manager is not loaded.
+// Where the store's diagnostics, its few questions and its pauses go.
+class Reporter {
+ public:
+  virtual ~Reporter() = default;
+  virtual void print(std::string_view text) = 0;
+  virtual void printNumber(long long n) = 0;  // the console's number form
+  virtual void newline() = 0;
+  virtual void locate(int row, int col) = 0;
+  virtual void beep() = 0;
+  virtual void pause(int seconds) = 0;
+  // A line typed after `prompt`.
+  virtual std::string lineInput(std::string_view prompt) = 0;
+  // Waits for a key; true when it was Esc.
+  virtual bool escapeKey() = 0;
+};
+
+// The reporter of the programs: the console, at the cursor.
+class ConsoleReporter : public Reporter {
+ public:
+  explicit ConsoleReporter(machine::Console& console) : con_(console) {}
+  void print(std::string_view text) override;
+  void printNumber(long long n) override;
+  void newline() override;
+  void locate(int row, int col) override;
+  void beep() override;
+  void pause(int seconds) override;
+  std::string lineInput(std::string_view prompt) override;
+  bool escapeKey() override;
+
+ private:
+  machine::Console& con_;
+};
+
+// What the record manager's absence shows before the program ends.
 struct NotLoadedEnding {
   bool blankStatusRow = false;  // row 25 blanked first
   bool beepAndEmptyLine = true;
@@ -71,7 +106,8 @@ struct StoreProfile {
   ShownText yes;                   // the answer that creates the files
   std::vector<ShownText> declined; // shown when the user says no
   // After `declined`: true waits for a key (Esc quits with `goodbye`, any
-  // other key lets the user correct the data directory); false quits.
+  // other key asks the program to let the user correct the data
+  // directory); false quits.
   bool declinedOffersOptions = true;
   ShownText goodbye;
   // Other open failures: true gives the problem report; false prints the
@@ -131,11 +167,18 @@ constexpr int kStartedWrongly = 58;
 }  // namespace status
 
 struct RecordStore {
+  // Reports on the console; today's date stamp from the machine's clock.
   RecordStore(recman::RecordManager& manager, machine::Console& console, common::MessageTable& messages,
               StoreProfile profile = mainProgramStore());
+  RecordStore(recman::RecordManager& manager, machine::DosFileSystem& dos, Reporter& reporter,
+              common::MessageTable& messages, StoreProfile profile = mainProgramStore());
 
   recman::RecordManager& manager;   // the resident record manager
-  machine::Console& console;        // where diagnostics appear
+  machine::DosFileSystem& dos;      // for the audit file
+ private:
+  std::unique_ptr<Reporter> ownReporter_;
+ public:
+  Reporter& report;                 // where diagnostics appear
   common::MessageTable& messages;   // the program's language file
   StoreProfile profile;
 
@@ -150,9 +193,12 @@ struct RecordStore {
   std::array<std::string, kDataFileCount> keyBuffer;  // 40 bytes; 4 for the marriage file
   int keyNumber = 0;          // the key of the last call
   int status = 0;             // the record manager's answer to the last call
-  int32_t xcode = 0;          // the record number routines take and return
+  // XCODE: the record number of the last call (shown by diagnostics) or
+  // the answer of get last.
+  uint32_t xcode = 0;
+  // The one copy of the next record numbers; nothing else keeps them.
   std::array<uint32_t, kDataFileCount> nextNumber{1, 1, 1, 1, 1};
-  std::string dataDirectory;  // "" or ending in ":" or "\"
+  common::DataDirectory dataDirectory;
   machine::DosFile audit;     // RWAUDIT.TXT, open for appending while the files are open
   std::string dateStamp;      // today, YYYYMMDD and three blanks
   NameCodeRules nameRules;    // for the name code of every person write
@@ -162,8 +208,8 @@ struct RecordStore {
   recman::PositionBlock& position(DataFile f) { return positions[index(f)]; }
   // The key buffer of a file filled with `value`, padded with blanks.
   void setKey(DataFile f, std::string_view value);
-  // The number key of `xcode` in a file's key buffer.
-  void setNumberKey(DataFile f);
+  // The number key of `number` in a file's key buffer.
+  void setNumberKey(DataFile f, uint32_t number);
 };
 
 // ---- one record-manager call ----
@@ -171,18 +217,19 @@ struct RecordStore {
 int callManager(RecordStore& s, DataFile f, recman::Op op, int keyNumber);
 
 // ---- person file ----
-int insertPerson(RecordStore& s);
+// Inserts write the record buffer under record number `number`.
+int insertPerson(RecordStore& s, uint32_t number);
 int updatePerson(RecordStore& s);
-int getPersonByNumber(RecordStore& s);
+int getPersonByNumber(RecordStore& s, uint32_t number);
 int getLastPerson(RecordStore& s);
-// Stat: `xcode` = the number of person records (the answer overlays the
-// person record buffer).
-int countPersons(RecordStore& s);
+// Stat: the number of person records.  The person buffer is left alone,
+// so a screen can count while it holds a person.
+int countPersons(RecordStore& s, uint32_t& count);
 int deletePerson(RecordStore& s);
-// Browsing by number: the first person at or after `xcode`, the last at or
-// before it.  No diagnostics; the caller tests the status.
-int getPersonAtOrAfter(RecordStore& s);
-int getPersonAtOrBefore(RecordStore& s);
+// Browsing by number: the first person at or after `number`, the last at
+// or before it.  No diagnostics; the caller tests the status.
+int getPersonAtOrAfter(RecordStore& s, uint32_t number);
+int getPersonAtOrBefore(RecordStore& s, uint32_t number);
 // The person search's reads along keys 1-3: `op` is get equal, get greater
 // or equal or get next; the caller fills the key buffer.  No diagnostics.
 int searchPersons(RecordStore& s, recman::Op op, int keyNumber);
@@ -195,28 +242,28 @@ int getPersonDirect(RecordStore& s, uint32_t position, int keyNumber);
 bool checkSexField(RecordStore& s);
 
 // ---- marriage file ----
-int insertMarriage(RecordStore& s);
+int insertMarriage(RecordStore& s, uint32_t number);
 int updateMarriage(RecordStore& s);
-int getMarriageByNumber(RecordStore& s);
+int getMarriageByNumber(RecordStore& s, uint32_t number);
 
 // ---- location file ----
-int insertLocation(RecordStore& s);
-int getLocationByNumber(RecordStore& s);
+int insertLocation(RecordStore& s, uint32_t number);
+int getLocationByNumber(RecordStore& s, uint32_t number);
 int getLocationByName(RecordStore& s);      // the caller fills the key buffer
 int locationAtOrAfterName(RecordStore& s);  // the caller fills the key buffer
 int nextLocationByName(RecordStore& s);
 
 // ---- source file ----
-int insertSource(RecordStore& s);
-int getSourceByNumber(RecordStore& s);
+int insertSource(RecordStore& s, uint32_t number);
+int getSourceByNumber(RecordStore& s, uint32_t number);
 int getSourceByText(RecordStore& s);        // the caller fills the key buffer
 int nextSourceByText(RecordStore& s);
 
 // ---- mail file ----
-int insertMail(RecordStore& s);
+int insertMail(RecordStore& s, uint32_t number);
 int updateMail(RecordStore& s);
 // Also copies the six address lines to `lines`.
-int getMailByNumber(RecordStore& s, std::array<std::string, 6>& lines);
+int getMailByNumber(RecordStore& s, uint32_t number, std::array<std::string, 6>& lines);
 
 // ---- every file ----
 // Get last on key 0 of a file: `xcode` = the last record number, 0 when the
@@ -232,15 +279,17 @@ enum class OpenResult {
   kOpened,   // the files existed
   kCreated,  // the person file was missing and the five files were created
   kPersonFileNotOpen,  // the person file could not be opened (and was reported)
+  // The person file was missing and the user did not create the files:
+  kCorrectDirectory,   // the user wants to correct the data directory, then open again
+  kDeclined,           // the user quit; the record manager is stopped, the program ends
+  kNotLoaded,          // no record manager (said on the screen); the program ends
 };
-// Opens the five files (see the profile for what each program shows).  When
-// the user declines to create missing files, `correctDataDirectory` runs the
-// options screen and returns the data directory the user set; the opening
-// then starts again.  Ends the program (machine::ProgramExit) where the
-// store says it ends.
-OpenResult openDataFiles(RecordStore& s, const std::function<std::string()>& correctDataDirectory = {});
-// Creates the five files empty, replacing files of the same names.
-void createDataFiles(RecordStore& s);
+// Opens the five files (see the profile for what each program shows and
+// asks).  The program acts on the result; the store never ends it.
+OpenResult openDataFiles(RecordStore& s);
+// Creates the five files empty, replacing files of the same names; false
+// when the record manager is not loaded (said on the screen).
+bool createDataFiles(RecordStore& s);
 // Closes the five files (and the audit file), then resets the manager.
 void closeDataFiles(RecordStore& s);
 // Removes the record manager (the final exit).

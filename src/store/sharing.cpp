@@ -15,7 +15,7 @@ uint32_t shareLocation(RecordStore& s, std::string_view place) {
   const uint32_t number = takeNextNumber(s, DataFile::Location);
   s.location.set(LocationRecord::name, name);
   s.location.set(LocationRecord::changedMarker, s.profile.markNewLocations ? "*" : " ");
-  return insertLocation(s) == 0 ? number : 0;
+  return insertLocation(s, number) == 0 ? number : 0;
 }
 
 uint32_t shareSource(RecordStore& s, std::string_view citation) {
@@ -37,7 +37,7 @@ uint32_t shareSource(RecordStore& s, std::string_view citation) {
   const uint32_t number = takeNextNumber(s, DataFile::Source);
   s.source.set(SourceRecord::text, text);
   s.source.set(SourceRecord::changedMarker, "*");
-  return insertSource(s) == 0 ? number : 0;
+  return insertSource(s, number) == 0 ? number : 0;
 }
 
 }  // namespace rw::store

@@ -20,15 +20,6 @@ TEST(ParseNumber, ReadsTypedAndStoredTextAsTheScreensDo) {
   for (const auto& c : cases) EXPECT_EQ(parseNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(NumberKey, IsBigEndianSoKeysSortByNumber) {
-  EXPECT_EQ(numberKey(0), std::string(4, '\0'));
-  EXPECT_EQ(numberKey(0x01020304), "\x01\x02\x03\x04");
-  EXPECT_EQ(numberFromKey(numberKey(49283)), 49283u);
-  EXPECT_EQ(numberFromKey(numberKey(0xFFFFFFFFu)), 0xFFFFFFFFu);
-  EXPECT_LT(numberKey(255), numberKey(256));
-  EXPECT_LT(numberKey(65535), numberKey(65536));
-}
-
 TEST(DateStamp, IsEightDigitsWithBlanksToWidth11) {
   machine::Date d{1993, 5, 4};
   EXPECT_EQ(dateStamp(d), "19930504");

@@ -89,24 +89,5 @@ TEST(V4Placeholder, OnlyTheBlankUnknownRecordIsUnused) {
   }
 }
 
-TEST(ConverterDirectory, IsMadeReadyForFileNames) {
-  struct Case {
-    const char* typed;
-    const char* normalised;
-  };
-  for (const Case& c : std::vector<Case>{{"", ""},
-                                         {"   ", ""},
-                                         {"a", "A:"},
-                                         {"C:", "C:"},
-                                         {"C:\\", "C:\\"},
-                                         {"c:\\rw", "C:\\RW\\"},
-                                         {" C:\\RW5\\ ", "C:\\RW5\\"},
-                                         {"RW5", "RW5\\"},  // a folder of the current directory
-                                         {"..", "..\\"},
-                                         {"D:DATA", "D:DATA\\"}}) {
-    EXPECT_EQ(c.normalised, normaliseDirectory(c.typed)) << '"' << c.typed << '"';
-  }
-}
-
 }  // namespace
 }  // namespace rw::convert::testing

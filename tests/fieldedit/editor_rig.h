@@ -93,7 +93,10 @@ struct EditorRig {
   std::unique_ptr<machine::Console> con;
   AltKeyMacros macros;
   common::MessageTable msg{1000};
-  FieldRegisters regs;
+  FieldStyle style;
+  Field regs;
+  // As the address window gives it: Ctrl-L prints the box on the screen.
+  FieldHooks hooks{{}, [this] { return addressBoxOnScreen(machine->screen()); }};
 
   explicit EditorRig(std::string_view script = {}) {
     auto b = std::make_unique<HookedBackend>(script);
@@ -103,10 +106,10 @@ struct EditorRig {
     msg.set(66, "Printer not ready. Check it and press Enter");
     regs.row = 5;
     regs.col = 10;
-    regs.fieldFg = 7;
-    regs.fieldBg = 1;
-    regs.statusFg = 1;
-    regs.statusBg = 3;
+    style.fieldFg = 7;
+    style.fieldBg = 1;
+    style.statusFg = 1;
+    style.statusBg = 3;
   }
 
   machine::Machine& m() { return *machine; }
@@ -117,7 +120,7 @@ struct EditorRig {
   Outcome edit(std::string text) {
     regs.text = std::move(text);
     int before = backend->beeps();
-    editField(*con, regs, macros, msg);
+    FieldEditor(*con, macros, msg, style).edit(regs, hooks);
     return Outcome{regs.text, regs.col, regs.exitCode, backend->beeps() - before};
   }
 };

@@ -25,14 +25,14 @@ struct Case {
   int expectCol;  // the field starts at column 10
   int expectCode;
   int expectBeeps = 0;
-  std::function<void(FieldRegisters&)> setup = nullptr;
+  std::function<void(EditorRig&)> setup = nullptr;
 };
 
 void runCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + "  keys: " + c.script);
     EditorRig rig(c.script);
-    if (c.setup) c.setup(rig.regs);
+    if (c.setup) c.setup(rig);
     Outcome out = rig.edit(c.text);
     EXPECT_EQ(out.text, c.expectText);
     EXPECT_EQ(out.col, c.expectCol);
@@ -45,7 +45,7 @@ void runCases(const std::vector<Case>& cases) {
 const std::string kSmith = "Smith     ";  // a 10-wide field
 
 TEST(FieldEditorExits, EveryKeyOfTheExitTableEndsWithItsCode) {
-  auto f1Mode0 = [](FieldRegisters& r) { r.f1Mode = 0; };
+  auto f1Mode0 = [](EditorRig& r) { r.style.f1Mode = 0; };
   runCases({
       {"Enter", "{Enter}", kSmith, kSmith, 10, kExitEnter},
       {"Up", "{Up}", kSmith, kSmith, 10, kExitUp},
@@ -117,7 +117,7 @@ TEST(FieldEditorTyping, HomeEndAndArrows) {
 }
 
 TEST(FieldEditorTyping, ClearAndRestore) {
-  auto escClears = [](FieldRegisters& r) { r.escapeMode = 0; };
+  auto escClears = [](EditorRig& r) { r.style.escapeMode = 0; };
   runCases({
       {"Esc in escape mode 0 clears", "{Esc}{Enter}", kSmith, "          ", 10, kExitEnter, 0, escClears},
       {"Esc twice brings the text back", "{Esc}{Esc}{Enter}", kSmith, kSmith, 10, kExitEnter, 0, escClears},
@@ -133,7 +133,7 @@ TEST(FieldEditorTyping, ClearAndRestore) {
 }
 
 TEST(FieldEditorTyping, OneCharacterFields) {
-  auto noAdvance = [](FieldRegisters& r) { r.noAutoAdvance = true; };
+  auto noAdvance = [](EditorRig& r) { r.regs.noAutoAdvance = true; };
   runCases({
       {"one keystroke ends the field", "Y", " ", "Y", 11, kExitEnter},
       {"no auto-advance waits for Enter, then beeps past the end", "YN{Enter}", " ", "Y", 11, kExitEnter, 1,
@@ -146,9 +146,9 @@ TEST(FieldEditorTyping, OneCharacterFields) {
 
 TEST(FieldEditorChoice, KeyPastTheRowTextIsReturnedAsItsCode) {
   auto choice = [](int col) {
-    return [col](FieldRegisters& r) {
-      r.width = -1;
-      r.col = col;
+    return [col](EditorRig& r) {
+      r.regs.width = -1;
+      r.regs.col = col;
     };
   };
   runCases({
@@ -171,7 +171,7 @@ TEST(FieldEditorDrawing, FieldIsReversedWhileEditedAndNormalAfter) {
     visible = rig.screen().cursorVisible();
   });
   rig.then([&] { shapeStartInsert = rig.screen().cursorStart(); });
-  rig.regs.cursor = CursorShapes{12, 13, 0, 13};
+  rig.style.cursor = CursorShapes{12, 13, 0, 13};
   rig.edit("Smith");
   for (int c = 10; c <= 14; ++c) EXPECT_EQ(during[c - 1], machine::textAttribute(1, 7)) << c;
   EXPECT_EQ(during[14], 0x07);  // beside the field nothing changed
@@ -418,40 +418,27 @@ TEST(FieldEditorStoredTexts, TextsOf77And78CharactersRoundTrip) {
   }
 }
 
-TEST(FieldEditorStoredTexts, AltMinusTypesTheFamilySurnameInTheChildrenArea) {
+TEST(FieldEditorStoredTexts, AltMinusTypesTheScreensTextWhenItsSlotIsEmpty) {
   struct SurnameCase {
     const char* what;
     const char* script;
-    int row;
-    int screenKind;
-    std::string slot37;  // "" = empty slot
+    bool screenGivesText;  // the children area gives the family's surname
+    std::string slot37;    // "" = empty slot
     std::string expect;
   } cases[] = {
-      {"after a given name a blank is put in", "Mary{Alt-Minus}{Enter}", 18, 2, "", "Mary Smith          "},
-      {"after a blank none is added", "Mary {Alt-Minus}{Enter}", 18, 2, "", "Mary Smith          "},
-      {"at the start of the field", "{Alt-Minus}{Enter}", 18, 2, "", "Smith               "},
-      {"not on another row", "Mary{Alt-Minus}{Enter}", 17, 2, "", "Mary                "},
-      {"not outside the children area", "Mary{Alt-Minus}{Enter}", 18, 1, "", "Mary                "},
-      {"a stored text wins", "Mary{Alt-Minus}{Enter}", 18, 2, "-x", "Mary-x              "},
+      {"after a given name a blank is put in", "Mary{Alt-Minus}{Enter}", true, "", "Mary Smith          "},
+      {"after a blank none is added", "Mary {Alt-Minus}{Enter}", true, "", "Mary Smith          "},
+      {"at the start of the field", "{Alt-Minus}{Enter}", true, "", "Smith               "},
+      {"a screen without a text of its own", "Mary{Alt-Minus}{Enter}", false, "", "Mary                "},
+      {"a stored text wins", "Mary{Alt-Minus}{Enter}", true, "-x", "Mary-x              "},
   };
   for (const SurnameCase& c : cases) {
     SCOPED_TRACE(c.what);
     EditorRig rig(c.script);
     if (!c.slot37.empty()) rig.macros.slots[36] = slotText(c.slot37);
-    rig.regs.row = c.row;
-    rig.regs.screenKind = c.screenKind;
-    rig.regs.nameRegister = common::fitText("John Smith", 40);
+    if (c.screenGivesText) rig.hooks.altMinusText = [] { return std::string("Smith"); };
     EXPECT_EQ(rig.edit(common::blanks(20)).text, c.expect);
   }
-  // The surname comes from the markers and the suffix rules.
-  EditorRig rig("Ann{Alt-Minus}{Enter}");
-  rig.msg.set(716, "JR.");
-  rig.regs.row = 18;
-  rig.regs.screenKind = 2;
-  rig.regs.last1 = "<";
-  rig.regs.last2 = ">";
-  rig.regs.nameRegister = common::fitText("Peter <de la Cruz> Ortega Jr.", 40);
-  EXPECT_EQ(rig.edit(common::blanks(20)).text, "Ann de la Cruz      ");
 }
 
 // ---------------------------------------------------------------- help box
@@ -550,9 +537,9 @@ TEST(FieldEditorLabels, CtrlLPrintsTheAddressBoxOnTheLabelPrinter) {
     drawAddressBox(*rig.con, address);
     rig.regs.row = 18;
     rig.regs.col = 20;
-    rig.regs.printerNumber = 2;
-    rig.regs.labelLines = c.map;
-    rig.regs.labelHeight = c.height;
+    rig.style.printerNumber = 2;
+    rig.style.labelLines = c.map;
+    rig.style.labelHeight = c.height;
     Outcome out = rig.edit(common::fitText("Anna Ortega", 40));
     EXPECT_EQ(out.exitCode, kExitEnter);
     EXPECT_EQ(out.beeps, 0);
@@ -580,7 +567,7 @@ TEST(FieldEditorLabels, PrinterNotReadyIsShownUntilEnterAndAPortThatFailsIsRepor
   rig.con->print("F10 = done");
   rig.regs.row = 18;
   rig.regs.col = 20;
-  rig.regs.printerNumber = 3;  // no such port
+  rig.style.printerNumber = 3;  // no such port
   Outcome out = rig.edit(common::fitText("Anna Ortega", 40));
   EXPECT_EQ(out.exitCode, kExitF10);
   EXPECT_EQ(out.text, common::fitText("Anna Ortega", 40));
@@ -605,7 +592,7 @@ TEST(FieldEditorLabels, ReadyValuesOfTheOptionsCount) {
     drawAddressBox(*rig.con, {"Anna Ortega"});
     rig.regs.row = 18;
     rig.regs.col = 20;
-    rig.regs.extraReady = {0, extra};
+    rig.style.extraReady = {0, extra};
     rig.edit(common::fitText("Anna Ortega", 40));
     bool askedToCheck = first.find("Printer not ready") != std::string::npos;
     EXPECT_EQ(askedToCheck, extra == 0) << first;

@@ -120,9 +120,9 @@ struct BackupFixture : ShellFixture {
 
   // A program over the data in C:\DATA, A: mapped to the diskette folder,
   // its host calls open to injected faults.
-  MainProgram& ready(std::string_view keys) {
-    MainProgram& p = start(keys);
-    p.dataPath = "C:\\DATA\\";
+  Session& ready(std::string_view keys) {
+    Session& p = start(keys);
+    p.dataDirectory = common::DataDirectory("C:\\DATA\\");
     machine->dos().mapDrive('A', diskA.string());
     machine->dos().setHostIo(faultyHostIo());
     backend->setDumpFile((folder / "screens.txt").string());

@@ -56,7 +56,7 @@ TEST(BackupDriveAnswerTest, ALetterAloneIsItsDriveAndAnythingElseIsNoDrive) {
 using BackupTest = BackupFixture;
 
 TEST_F(BackupTest, CopiesTheFiveFilesByteForByteKeepingTheirDates) {
-  MainProgram& p = ready("A{Enter}");
+  Session& p = ready("A{Enter}");
   backupDataFiles(p);
   for (size_t i = 0; i < kBackupFiles.size(); ++i) {
     const fs::path copy = diskA / kBackupFiles[i];
@@ -81,7 +81,7 @@ TEST_F(BackupTest, CopiesTheFiveFilesByteForByteKeepingTheirDates) {
 
 TEST_F(BackupTest, ACopyReplacesAnOlderSmallerOne) {
   writeFile(diskA / "RWMARR.DT5", "old");
-  MainProgram& p = ready("A{Enter}");
+  Session& p = ready("A{Enter}");
   backupDataFiles(p);
   EXPECT_EQ(readBytes(diskA / "RWMARR.DT5"), contentOf(1, kSizes[1]));
   EXPECT_EQ(row(24).substr(0, 4), "DONE");
@@ -89,7 +89,7 @@ TEST_F(BackupTest, ACopyReplacesAnOlderSmallerOne) {
 
 TEST_F(BackupTest, ABlankAnswerOrEscMakesNoBackup) {
   for (const char* keys : {"{Enter}", "  {Enter}", "{Esc}"}) {
-    MainProgram& p = ready(keys);
+    Session& p = ready(keys);
     backupDataFiles(p);
     EXPECT_EQ(row(19).substr(32, 15), "No backup made.") << keys;
     EXPECT_TRUE(fs::is_empty(diskA)) << keys;
@@ -108,7 +108,7 @@ TEST_F(BackupTest, AFixedDiskNeedsTheConfirmingLetter) {
     fs::remove_all(diskD);
     fs::create_directories(diskD);
     // A refused confirmation asks for the drive again; a blank answer ends.
-    MainProgram& p = ready(std::string("D{Enter}{Snap}") + c.confirm + "{Enter}" + (c.copied ? "" : "{Enter}"));
+    Session& p = ready(std::string("D{Enter}{Snap}") + c.confirm + "{Enter}" + (c.copied ? "" : "{Enter}"));
     machine->dos().mapDrive('D', diskD.string());
     fs::remove(folder / "screens.txt");
     backupDataFiles(p);
@@ -128,9 +128,9 @@ TEST_F(BackupTest, AFixedDiskNeedsTheConfirmingLetter) {
 }
 
 TEST_F(BackupTest, TheDataFilesOwnDriveIsRefusedAndAskedAgain) {
-  MainProgram& p = ready("B{Enter}{Snap}A{Enter}");
+  Session& p = ready("B{Enter}{Snap}A{Enter}");
   machine->dos().mapDrive('B', data.string());
-  p.dataPath = "B:\\";
+  p.dataDirectory = common::DataDirectory("B:\\");
   backupDataFiles(p);
   std::string first = snaps();
   EXPECT_NE(first.find("That is the drive of your data files"), std::string::npos);
@@ -145,8 +145,8 @@ TEST_F(BackupTest, AnEmptyDataPathIsNeverRefusedAndAFileIsNeverCopiedOntoItself)
   // Data in the current folder of C:; the copy to C: would be each file
   // onto itself.
   for (size_t i = 0; i < kBackupFiles.size(); ++i) fs::copy_file(data / kBackupFiles[i], folder / kBackupFiles[i]);
-  MainProgram& p = ready("C{Enter}Y{Enter}{Enter}");
-  p.dataPath = "";
+  Session& p = ready("C{Enter}Y{Enter}{Enter}");
+  p.dataDirectory = common::DataDirectory("");
   backupDataFiles(p);
   for (size_t i = 0; i < kBackupFiles.size(); ++i)
     EXPECT_EQ(readBytes(folder / kBackupFiles[i]), contentOf(i, kSizes[i])) << kBackupFiles[i];
@@ -156,7 +156,7 @@ TEST_F(BackupTest, AnEmptyDataPathIsNeverRefusedAndAFileIsNeverCopiedOntoItself)
 }
 
 TEST_F(BackupTest, ADriveWithNoFolderIsRefusedWithItsName) {
-  MainProgram& p = ready("B{Enter}{Snap}{Enter}");
+  Session& p = ready("B{Enter}{Snap}{Enter}");
   machine->dos().unmapDrive('B');
   backupDataFiles(p);
   EXPECT_NE(snaps().find("    Invalid drive: B: (set ROOTWISE_DRIVE_B to a folder)"), std::string::npos);
@@ -165,7 +165,7 @@ TEST_F(BackupTest, ADriveWithNoFolderIsRefusedWithItsName) {
 }
 
 TEST_F(BackupTest, AnAnswerThatIsNoDriveIsRefused) {
-  MainProgram& p = ready("1:{Enter}{Snap}{Enter}");
+  Session& p = ready("1:{Enter}{Snap}{Enter}");
   backupDataFiles(p);
   EXPECT_NE(snaps().find("    That is not a diskette drive (A: or B:)."), std::string::npos);
   EXPECT_EQ(row(19).substr(32, 15), "No backup made.");
@@ -178,7 +178,7 @@ TEST_F(BackupTest, NotEnoughSpaceShowsTheCountsAndEachStopKeyEndsTheBackup) {
   for (const char* stop : {"{Esc}", "S", "s"}) {
     fs::remove_all(diskA);
     fs::create_directories(diskA);
-    MainProgram& p = ready(std::string("A{Enter}") + stop + "{Enter}");
+    Session& p = ready(std::string("A{Enter}") + stop + "{Enter}");
     // Room for the first two files, then the diskette is full.
     faults().freeBytes = {1000000, 1000000, 300};
     backupDataFiles(p);
@@ -201,7 +201,7 @@ TEST_F(BackupTest, NotEnoughSpaceShowsTheCountsAndEachStopKeyEndsTheBackup) {
 }
 
 TEST_F(BackupTest, AnyOtherKeyMeasuresAgainAfterTheDisketteChanged) {
-  MainProgram& p = ready("A{Enter}x");
+  Session& p = ready("A{Enter}x");
   // Too little room for the first file; after the key, plenty.
   faults().freeBytes = {10, 1000000};
   backupDataFiles(p);
@@ -215,7 +215,7 @@ TEST_F(BackupTest, AnyOtherKeyMeasuresAgainAfterTheDisketteChanged) {
 TEST_F(BackupTest, ABiggerCopyOnTheDisketteIsKeptUntilTheUserActs) {
   const std::string bigger(9000, 'Z');
   writeFile(diskA / "RWMARR.DT5", bigger);
-  MainProgram& p = ready("A{Enter}{Enter}{Esc}{Enter}");
+  Session& p = ready("A{Enter}{Enter}{Esc}{Enter}");
   backupDataFiles(p);
   std::string screen = screenNow();
   // Shown once, again after the retry key, then the stop.
@@ -228,7 +228,7 @@ TEST_F(BackupTest, ABiggerCopyOnTheDisketteIsKeptUntilTheUserActs) {
 }
 
 TEST_F(BackupTest, ADriveWhoseFolderIsMissingIsNotReadyAndCanBeStopped) {
-  MainProgram& p = ready("A{Enter}{Esc}{Enter}");
+  Session& p = ready("A{Enter}{Esc}{Enter}");
   machine->dos().mapDrive('A', (folder / "no-stick-here").string());
   backupDataFiles(p);
   std::string screen = screenNow();
@@ -242,7 +242,7 @@ TEST_F(BackupTest, ADriveWhoseFolderIsMissingIsNotReadyAndCanBeStopped) {
 // ------------------------------------------------------------ failed copies
 
 TEST_F(BackupTest, AShortWriteIsStageThreeAndLeavesNoTruncatedCopy) {
-  MainProgram& p = ready("A{Enter}{Enter}");
+  Session& p = ready("A{Enter}{Enter}");
   faults().shortWrite = "/diskA/RWMARR.DT5";
   faults().shortBudget = 2100;  // the first buffer and a little of the second
   backupDataFiles(p);
@@ -262,7 +262,7 @@ TEST_F(BackupTest, AShortWriteIsStageThreeAndLeavesNoTruncatedCopy) {
 
 TEST_F(BackupTest, ACopyThatCannotBeCreatedIsStageTwoAndTheOldCopyStays) {
   writeFile(diskA / "RWSOURCE.DT5", "an older backup");
-  MainProgram& p = ready("A{Enter}{Enter}");
+  Session& p = ready("A{Enter}{Enter}");
   faults().refuseCreate = "/diskA/RWSOURCE.DT5";
   backupDataFiles(p);
   EXPECT_NE(screenNow().find("A:RWSOURCE.DT5\nError code 2\n"), std::string::npos);
@@ -276,7 +276,7 @@ TEST_F(BackupTest, AMissingDataFileIsStageOneAndItsOldCopyIsLeftAlone) {
   // copy the user is told to delete.
   fs::remove(data / "RWLOCATE.DT5");
   writeFile(diskA / "RWLOCATE.DT5", std::string(10000, 'L'));
-  MainProgram& p = ready("A{Enter}{Enter}");
+  Session& p = ready("A{Enter}{Enter}");
   backupDataFiles(p);
   std::string screen = screenNow();
   EXPECT_NE(screen.find("A:RWLOCATE.DT5\nError code 1\n"), std::string::npos) << screen;

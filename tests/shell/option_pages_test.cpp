@@ -10,9 +10,9 @@ using OptionPagesTest = ShellFixture;
 
 TEST_F(OptionPagesTest, AValueOutOfRangeBeepsAndTheFieldIsEditedAgain) {
   // Page 1: from the prompt Down goes to the first field (form foreground).
-  MainProgram& p = start("{Down}16{Enter}12{Enter}{F10}{F10}{F10}");
+  Session& p = start("{Down}16{Enter}12{Enter}{F10}{F10}{F10}");
   common::writeOptionsFile(machine->dos(), common::Options{});
-  runOptionPages(p);
+  runOptionPages(p, texts());
   EXPECT_EQ(backend->beeps(), 1);
   common::Options back;
   ASSERT_TRUE(common::readOptionsFile(machine->dos(), back));
@@ -22,12 +22,12 @@ TEST_F(OptionPagesTest, AValueOutOfRangeBeepsAndTheFieldIsEditedAgain) {
 
 TEST_F(OptionPagesTest, MenuOutOfRangeFallsBackToOneWithoutABeep) {
   // Down from the prompt, then eleven fields on: the menu item.
-  MainProgram& p = start("{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"
+  Session& p = start("{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"
                          "13{Enter}{F10}{F10}{F10}");
   common::Options start;
   start.menu = 5;
   common::writeOptionsFile(machine->dos(), start);
-  runOptionPages(p);
+  runOptionPages(p, texts());
   EXPECT_EQ(backend->beeps(), 0);
   common::Options back;
   ASSERT_TRUE(common::readOptionsFile(machine->dos(), back));
@@ -35,13 +35,13 @@ TEST_F(OptionPagesTest, MenuOutOfRangeFallsBackToOneWithoutABeep) {
 }
 
 TEST_F(OptionPagesTest, PagesShowTheirTextsAndValues) {
-  MainProgram& p = start("{Snap}{F10}{Snap}{F10}{Snap}{F10}");
+  Session& p = start("{Snap}{F10}{Snap}{F10}{Snap}{F10}");
   std::string dump = (folder / "screens.txt").string();
   backend->setDumpFile(dump);
   common::Options o;
   o.formF = 14;
   common::writeOptionsFile(machine->dos(), o);
-  runOptionPages(p);
+  runOptionPages(p, texts());
   std::string screens = readBytes(dump);
   EXPECT_NE(screens.find(" 14"), std::string::npos);
   EXPECT_NE(screens.find(" 196 ─"), std::string::npos);  // a line character and what it draws
@@ -51,11 +51,11 @@ TEST_F(OptionPagesTest, PagesShowTheirTextsAndValues) {
 }
 
 TEST_F(OptionPagesTest, TheTestPagePrintsThroughThePrinterPort) {
-  MainProgram& p = start("{F10}T{F10}{F10}");
+  Session& p = start("{F10}T{F10}{F10}");
   fs::path out = folder / "printer.out";
   machine->dos().printers().mapFile(1, out.string());
   common::writeOptionsFile(machine->dos(), common::Options{});
-  runOptionPages(p);
+  runOptionPages(p, texts());
   std::string printed = readBytes(out);
   ASSERT_FALSE(printed.empty());
   // The regular set goes out whole, its zeros included, then a blank.

@@ -9,7 +9,7 @@ namespace {
 using PrinterSetupTest = ShellFixture;
 
 TEST_F(PrinterSetupTest, EachChoiceIsSentUntilTheAnswerIsNoChoice) {
-  MainProgram& p = start("4{Enter}20{Enter}1{Enter}14{Enter}5{Enter}");
+  Session& p = start("4{Enter}20{Enter}1{Enter}14{Enter}5{Enter}");
   p.options.init[0] = "27,69";
   fs::path out = folder / "lpt2.out";
   p.options.lpt = 2;
@@ -21,7 +21,7 @@ TEST_F(PrinterSetupTest, EachChoiceIsSentUntilTheAnswerIsNoChoice) {
 }
 
 TEST_F(PrinterSetupTest, AValueOutOfRangeIsShownAndTheRestIsSent) {
-  MainProgram& p = start("1{Enter}{Enter}");
+  Session& p = start("1{Enter}{Enter}");
   p.options.init[0] = "27,2 69,300,12";
   fs::path out = folder / "lpt1.out";
   machine->dos().printers().mapFile(1, out.string());
@@ -34,7 +34,7 @@ TEST_F(PrinterSetupTest, AValueOutOfRangeIsShownAndTheRestIsSent) {
 }
 
 TEST_F(PrinterSetupTest, APortWithoutAPrinterIsReportedAndTheSetUpEnds) {
-  MainProgram& p = start("{Enter}");
+  Session& p = start("{Enter}");
   p.options.lpt = 3;  // not mapped
   printerSetup(p);
   EXPECT_EQ(backend->beeps(), 1);
@@ -42,7 +42,7 @@ TEST_F(PrinterSetupTest, APortWithoutAPrinterIsReportedAndTheSetUpEnds) {
 }
 
 TEST_F(PrinterSetupTest, ACommandThatFailsIsReported) {
-  MainProgram& p = start("4{Enter}{Enter}");
+  Session& p = start("4{Enter}{Enter}");
   machine->dos().printers().mapCommand(1, "cat >/dev/null; exit 3");
   printerSetup(p);
   EXPECT_EQ(backend->beeps(), 1);

@@ -34,6 +34,7 @@ struct ShellFixture : ::testing::Test {
   std::unique_ptr<machine::Machine> machine;
   std::unique_ptr<machine::Console> con;
   std::unique_ptr<common::DosLanguageFiles> files;
+  std::unique_ptr<session::Session> session;
   std::unique_ptr<MainProgram> program;
 
   void SetUp() override {
@@ -45,23 +46,27 @@ struct ShellFixture : ::testing::Test {
   }
   void TearDown() override {
     program.reset();
+    session.reset();
     con.reset();
     machine.reset();
     std::error_code ec;
     fs::remove_all(folder, ec);
   }
-  // A program whose messages and tables are loaded, ready for a screen.
-  MainProgram& start(std::string_view keys) {
+  // A program whose messages and tables are loaded, ready for a screen;
+  // its session, which the screens take.
+  Session& start(std::string_view keys) {
     auto b = std::make_unique<machine::ScriptedBackend>(keys);
     backend = b.get();
     machine = std::make_unique<machine::Machine>(std::move(b), machine::DosFileSystem(folder.string()));
     con = std::make_unique<machine::Console>(*machine);
     files = std::make_unique<common::DosLanguageFiles>(machine->dos());
-    program = std::make_unique<MainProgram>(*machine, *con, *files, " ");
-    program->msg = shippedMessages();
-    fillMainTexts(program->msg, program->texts);
-    return *program;
+    session = std::make_unique<session::Session>(*machine, *con);
+    program = std::make_unique<MainProgram>(*session, *files, " ");
+    session->msg = shippedMessages();
+    fillMainTexts(session->msg, program->texts);
+    return *session;
   }
+  const MainTexts& texts() const { return program->texts; }
   std::string row(int r) { return machine->screen().rowText(r); }
 };
 

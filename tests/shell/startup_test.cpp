@@ -70,7 +70,7 @@ TEST(PrinterStrings, ChoicesSendTheirExactBytes) {
 using LauncherTest = ShellFixture;
 
 TEST_F(LauncherTest, AutomaticStringsGoToThePortBeforeThePrintingProgram) {
-  MainProgram& p = start("");
+  Session& p = start("");
   p.options.init[1] = "27,40";
   p.options.nbstr = 2;
   p.options.nastr = 4;
@@ -83,9 +83,9 @@ TEST_F(LauncherTest, AutomaticStringsGoToThePortBeforeThePrintingProgram) {
 }
 
 TEST_F(LauncherTest, AProgramThatIsNotInstalledLeavesTheUserInTheMenu) {
-  MainProgram& p = start("");
-  p.destination = 'D';
-  launch(p, 2);  // RWGED5 is not part of this system
+  Session& p = start("");
+  p.options.destination = 'D';
+  launch(*program, 2);  // RWGED5 is not part of this system
   EXPECT_EQ(backend->beeps(), 1);
   EXPECT_NE(row(20).find("RWGED5.EXE is not installed"), std::string::npos);
 }

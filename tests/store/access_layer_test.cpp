@@ -27,30 +27,33 @@ struct Diagnostic {
 TEST(Diagnostics, EachRoutineReportsAnUnacceptedStatusWithItsTextAndPause) {
   using S = RecordStore;
   const std::vector<Diagnostic> table = {
-      {"insert person", [](S& s) { insertPerson(s); }, {"ERROR - INSERT STAT= 3", " 7 John Smith"}, 6, 0},
+      {"insert person", [](S& s) { insertPerson(s, s.xcode); }, {"ERROR - INSERT STAT= 3", " 7 John Smith"}, 6, 0},
       {"update person", [](S& s) { updatePerson(s); }, {"ERROR - PERSON UPDATE STAT= 3", "$ 7"}, 6, 0},
-      {"get person by number", [](S& s) { getPersonByNumber(s); }, {"GETEQUAL STAT= 3", "DID NOT FIND 7"}, 4, 1},
+      {"get person by number", [](S& s) { getPersonByNumber(s, s.xcode); }, {"GETEQUAL STAT= 3", "DID NOT FIND 7"}, 4, 1},
       {"get last person", [](S& s) { getLastPerson(s); }, {"PERSON GETLAST STAT= 3"}, 6, 0},
       {"get last marriage", [](S& s) { getLast(s, DataFile::Marriage); }, {"MARR READLAST STAT= 3"}, 4, 0},
       {"get last location", [](S& s) { getLast(s, DataFile::Location); }, {"LOC READLAST STAT= 3"}, 4, 0},
       {"get last source", [](S& s) { getLast(s, DataFile::Source); }, {"SOURCE READLAST STAT= 3"}, 4, 0},
       {"get last mail", [](S& s) { getLast(s, DataFile::Mail); }, {"MAIL READLAST STAT= 3"}, 4, 0},
-      {"count persons", [](S& s) { countPersons(s); }, {"GET STAT ERROR"}, 2, 1},
-      {"insert marriage", [](S& s) { insertMarriage(s); }, {"ERROR - MARRIAGE INSERT STAT= 3", "XCODE&= 7"}, 6, 0},
+      {"count persons", [](S& s) {
+         uint32_t count = 0;
+         countPersons(s, count);
+       }, {"GET STAT ERROR"}, 2, 1},
+      {"insert marriage", [](S& s) { insertMarriage(s, s.xcode); }, {"ERROR - MARRIAGE INSERT STAT= 3", "XCODE&= 7"}, 6, 0},
       {"update marriage", [](S& s) { updateMarriage(s); }, {"MARR UPDATE STAT= 3", "$$$ 7"}, 6, 0},
-      {"get marriage by number", [](S& s) { getMarriageByNumber(s); }, {"marr GETEQUAL STAT= 3"}, 2, 1},
-      {"insert location", [](S& s) { insertLocation(s); }, {"LOC INSERT STAT= 3"}, 0, 0},
-      {"get location by number", [](S& s) { getLocationByNumber(s); },
+      {"get marriage by number", [](S& s) { getMarriageByNumber(s, s.xcode); }, {"marr GETEQUAL STAT= 3"}, 2, 1},
+      {"insert location", [](S& s) { insertLocation(s, s.xcode); }, {"LOC INSERT STAT= 3"}, 0, 0},
+      {"get location by number", [](S& s) { getLocationByNumber(s, s.xcode); },
        {"loc GETEQUAL STAT= 3   XCODE= 7", "PUSH ENTER"}, 2, 1, "{Enter}"},
       {"get location by name", [](S& s) { getLocationByName(s); }, {"EQUAL LOC. NOT FOUND 3"}, 3, 1},
-      {"insert source", [](S& s) { insertSource(s); }, {"SOURCE INSERT STAT= 3"}, 0, 1},
-      {"get source by number", [](S& s) { getSourceByNumber(s); }, {"SOURCE GETEQUAL STAT= 3 XCODE= 7"}, 2, 1},
+      {"insert source", [](S& s) { insertSource(s, s.xcode); }, {"SOURCE INSERT STAT= 3"}, 0, 1},
+      {"get source by number", [](S& s) { getSourceByNumber(s, s.xcode); }, {"SOURCE GETEQUAL STAT= 3 XCODE= 7"}, 2, 1},
       {"next source by text", [](S& s) { nextSourceByText(s); }, {" source GETNEXT  NSTAT= 3"}, 3, 0},
-      {"insert mail", [](S& s) { insertMail(s); }, {"mail INSERT STAT= 3"}, 0, 0},
+      {"insert mail", [](S& s) { insertMail(s, s.xcode); }, {"mail INSERT STAT= 3"}, 0, 0},
       {"update mail", [](S& s) { updateMail(s); }, {"MAIL UPDATE STAT= 3"}, 6, 0},
       {"get mail by number", [](S& s) {
          std::array<std::string, 6> lines;
-         getMailByNumber(s, lines);
+         getMailByNumber(s, s.xcode, lines);
        },
        {"mail GETEQUAL STAT= 3 XCODE= 7"}, 2, 1},
       {"get position", [](S& s) {
@@ -70,7 +73,7 @@ TEST(Diagnostics, EachRoutineReportsAnUnacceptedStatusWithItsTextAndPause) {
       // The descendants report's copy.
       {"descendants: get last person", [](S& s) { getLastPerson(s); }, {"PERSON GETLAST STAT= 3", ""}, 4, 0, "",
        descendantsStore},
-      {"descendants: get location by number", [](S& s) { getLocationByNumber(s); }, {""}, 0, 0, "", descendantsStore},
+      {"descendants: get location by number", [](S& s) { getLocationByNumber(s, s.xcode); }, {""}, 0, 0, "", descendantsStore},
       {"descendants: get position", [](S& s) {
          uint32_t pos = 0;
          getPersonPosition(s, 2, pos);
@@ -79,7 +82,7 @@ TEST(Diagnostics, EachRoutineReportsAnUnacceptedStatusWithItsTextAndPause) {
       {"descendants: close data files", [](S& s) { closeDataFiles(s); }, {"close STAT= 3", "MARR close STAT= 3"}, 0, 0,
        "", descendantsStore},
       // The converter's copy.
-      {"converter: insert person", [](S& s) { insertPerson(s); }, {"ERROR - INSERT STAT= 3", " 7 John Smith"}, 3, 0,
+      {"converter: insert person", [](S& s) { insertPerson(s, s.xcode); }, {"ERROR - INSERT STAT= 3", " 7 John Smith"}, 3, 0,
        "", converterStore},
       {"converter: location by name", [](S& s) { getLocationByName(s); }, {"EQUAL LOCATION NOT FOUND 3"}, 3, 1, "",
        converterStore},
@@ -104,10 +107,10 @@ TEST(Diagnostics, DescendantsMarriageReadAcceptsNotFoundAndShowsTheBufferPlaceOt
   StoreRig rig({}, descendantsStore());
   rig.openFresh();
   rig.store->xcode = 99;
-  EXPECT_EQ(getMarriageByNumber(*rig.store), status::kKeyNotFound);
+  EXPECT_EQ(getMarriageByNumber(*rig.store, rig.store->xcode), status::kKeyNotFound);
   EXPECT_EQ(rig.row(1), "");
   closeDataFiles(*rig.store);
-  getMarriageByNumber(*rig.store);
+  getMarriageByNumber(*rig.store, rig.store->xcode);
   EXPECT_EQ(rig.row(1).rfind("marriage GETEQUAL STAT= 3 NFCB3= ", 0), 0u) << rig.row(1);
   EXPECT_EQ(rig.pausedSeconds(), 2u);
 }
@@ -130,7 +133,7 @@ TEST(Diagnostics, InsertingATakenNumberReportsTheNumberAndTheName) {
   test::addPerson(*rig.store, "Ann Lee");
   rig.store->xcode = 1;
   rig.store->person.set(PersonRecord::name, "Bob Lee");
-  EXPECT_EQ(insertPerson(*rig.store), 5);
+  EXPECT_EQ(insertPerson(*rig.store, rig.store->xcode), 5);
   EXPECT_EQ(rig.row(1), "ERROR - INSERT STAT= 5");
   EXPECT_EQ(rig.row(2), " 1 Bob Lee");
   EXPECT_EQ(rig.pausedSeconds(), 6u);
@@ -149,9 +152,9 @@ TEST(InsertPerson, FillsNumberNameCodeStampReservedFieldsAndMarker) {
   const uint32_t n = test::addPerson(*rig.store, "Ludwig van Beethoven");
   rig.store->nameRules = nameCodeRules(rig.messages, "[", "]");
   test::addPerson(*rig.store, "Ludwig van Beethoven");
-  rig.store->xcode = static_cast<int32_t>(n);
+  rig.store->xcode = n;
   rig.store->person = PersonRecord{};
-  ASSERT_EQ(getPersonByNumber(*rig.store), 0);
+  ASSERT_EQ(getPersonByNumber(*rig.store, rig.store->xcode), 0);
   const PersonRecord& p = rig.store->person;
   EXPECT_EQ(p.get(PersonRecord::number), 1u);
   EXPECT_EQ(p.get(PersonRecord::nameCode), "BEETHLUDWI");
@@ -162,7 +165,7 @@ TEST(InsertPerson, FillsNumberNameCodeStampReservedFieldsAndMarker) {
   EXPECT_EQ(p.get(PersonRecord::reserved986), "     ");
   EXPECT_EQ(p.get(PersonRecord::changedMarker), "*");
   rig.store->xcode = 2;
-  ASSERT_EQ(getPersonByNumber(*rig.store), 0);
+  ASSERT_EQ(getPersonByNumber(*rig.store, rig.store->xcode), 0);
   EXPECT_EQ(rig.store->person.get(PersonRecord::nameCode), "VAN BLUDWI") << "the rules of the store are used";
 }
 
@@ -171,10 +174,10 @@ TEST(InsertMarriage, FillsNumberReservedFieldsGapAndDateAdded) {
   rig.openFresh();
   rig.store->marriage.fill(MarriageRecord::gap165, 0);
   takeNextNumber(*rig.store, DataFile::Marriage);
-  ASSERT_EQ(insertMarriage(*rig.store), 0);
+  ASSERT_EQ(insertMarriage(*rig.store, rig.store->xcode), 0);
   rig.store->marriage = MarriageRecord{};
   rig.store->xcode = 1;
-  ASSERT_EQ(getMarriageByNumber(*rig.store), 0);
+  ASSERT_EQ(getMarriageByNumber(*rig.store, rig.store->xcode), 0);
   const MarriageRecord& m = rig.store->marriage;
   EXPECT_EQ(m.get(MarriageRecord::number), 1u);
   EXPECT_EQ(m.get(MarriageRecord::reserved128), "    ");
@@ -191,31 +194,33 @@ TEST(NextNumbers, FollowTheLastRecordOfEachFile) {
   for (const char* name : {"Ann Lee", "Bob Lee", "Cy Lee"}) test::addPerson(*rig.store, name);
   for (int i = 0; i < 2; ++i) {
     takeNextNumber(*rig.store, DataFile::Marriage);
-    insertMarriage(*rig.store);
+    insertMarriage(*rig.store, rig.store->xcode);
   }
   takeNextNumber(*rig.store, DataFile::Mail);
-  insertMail(*rig.store);
+  insertMail(*rig.store, rig.store->xcode);
   // Person 2 deleted: the highest number still decides.
   rig.store->xcode = 2;
-  ASSERT_EQ(getPersonByNumber(*rig.store), 0);
+  ASSERT_EQ(getPersonByNumber(*rig.store, rig.store->xcode), 0);
   ASSERT_EQ(deletePerson(*rig.store), 0);
 
   readNextNumbers(*rig.store);
   EXPECT_EQ(rig.store->nextNumber, (std::array<uint32_t, 5>{4, 3, 1, 1, 2}));
   EXPECT_EQ(takeNextNumber(*rig.store, DataFile::Person), 4u);
-  EXPECT_EQ(rig.store->xcode, 4);
+  EXPECT_EQ(rig.store->xcode, 4u);
   EXPECT_EQ(rig.store->nextNumber[index(DataFile::Person)], 5u);
   EXPECT_EQ(rig.row(1), "") << "end of file is no failure";
 }
 
-TEST(CountPersons, GivesTheRecordCountFromTheStatAnswerOverThePersonBuffer) {
+TEST(CountPersons, GivesTheRecordCountAndLeavesThePersonBufferAlone) {
   StoreRig rig;
   rig.openFresh();
   for (const char* name : {"Ann Lee", "Bob Lee", "Cy Lee"}) test::addPerson(*rig.store, name);
-  ASSERT_EQ(countPersons(*rig.store), 0);
-  EXPECT_EQ(rig.store->xcode, 3);
-  namespace fh = recman::layout::file_header;
-  EXPECT_EQ(fh::recordLength.get(rig.store->person.data()), 992) << "the answer lies over the person buffer";
+  ASSERT_EQ(getPersonByNumber(*rig.store, 2), 0);
+  const PersonRecord held = rig.store->person;
+  uint32_t count = 0;
+  ASSERT_EQ(countPersons(*rig.store, count), 0);
+  EXPECT_EQ(count, 3u);
+  EXPECT_TRUE(rig.store->person.bytes == held.bytes) << "a screen holding a person may count";
 }
 
 TEST(GetPersonByNumber, LeavesNumberAndNameBlankWhenThePersonIsMissing) {
@@ -223,7 +228,7 @@ TEST(GetPersonByNumber, LeavesNumberAndNameBlankWhenThePersonIsMissing) {
   rig.openFresh();
   test::addPerson(*rig.store, "Ann Lee");
   rig.store->xcode = 9;
-  EXPECT_EQ(getPersonByNumber(*rig.store), status::kKeyNotFound);
+  EXPECT_EQ(getPersonByNumber(*rig.store, rig.store->xcode), status::kKeyNotFound);
   EXPECT_EQ(rig.store->person.get(PersonRecord::name), std::string(40, ' '));
   EXPECT_EQ(rig.store->person.get(PersonRecord::number), 0x20202020u);
   EXPECT_EQ(rig.row(1), "") << "not found is the caller's to handle";
@@ -250,7 +255,7 @@ TEST(SexField, WarnsOnEveryReadOfAValueTheLanguageDoesNotKnow) {
     for (int read = 0; read < 2; ++read) {
       rig.console->cls();
       rig.store->xcode = 1;
-      EXPECT_EQ(getPersonByNumber(*rig.store), 0);
+      EXPECT_EQ(getPersonByNumber(*rig.store, rig.store->xcode), 0);
       EXPECT_EQ(rig.row(1), c.warns ? "The sex field in the database does not match your language files." : "");
       EXPECT_EQ(rig.row(2), c.warns ? "You may need to use the ZEZIZURU program to change the sex field." : "");
     }
@@ -265,7 +270,7 @@ TEST(PersonKeys, IdentificationNumberIndexLeavesOutBlankNumbers) {
   takeNextNumber(*rig.store, DataFile::Person);
   rig.store->person.set(PersonRecord::name, "Bob Lee");
   rig.store->person.set(PersonRecord::idNumber, std::string(13, ' ') + "12");
-  insertPerson(*rig.store);
+  insertPerson(*rig.store, rig.store->xcode);
 
   rig.store->setKey(DataFile::Person, "");
   ASSERT_EQ(searchPersons(*rig.store, recman::Op::GetGreaterOrEqual, 3), 0);
@@ -301,13 +306,13 @@ TEST(PersonBrowsing, StepsToTheNearestExistingNumber) {
   rig.openFresh();
   for (const char* name : {"Ann Lee", "Bob Lee", "Cy Lee"}) test::addPerson(*rig.store, name);
   rig.store->xcode = 2;
-  getPersonByNumber(*rig.store);
+  getPersonByNumber(*rig.store, rig.store->xcode);
   deletePerson(*rig.store);
   rig.store->xcode = 2;
-  ASSERT_EQ(getPersonAtOrAfter(*rig.store), 0);
+  ASSERT_EQ(getPersonAtOrAfter(*rig.store, rig.store->xcode), 0);
   EXPECT_EQ(rig.store->person.get(PersonRecord::number), 3u);
   rig.store->xcode = 2;
-  ASSERT_EQ(getPersonAtOrBefore(*rig.store), 0);
+  ASSERT_EQ(getPersonAtOrBefore(*rig.store, rig.store->xcode), 0);
   EXPECT_EQ(rig.store->person.get(PersonRecord::number), 1u);
 }
 
@@ -317,11 +322,11 @@ TEST(MailRecords, InsertBlanksCodeAndReservedAndReadCopiesTheSixLines) {
   takeNextNumber(*rig.store, DataFile::Mail);
   rig.store->mail.set(MailRecord::addressCode, "XYZ");
   for (size_t i = 1; i <= 6; ++i) rig.store->mail.set(MailRecord::addressLine(i), "line " + std::to_string(i));
-  ASSERT_EQ(insertMail(*rig.store), 0);
+  ASSERT_EQ(insertMail(*rig.store, rig.store->xcode), 0);
   rig.store->mail = MailRecord{};
   rig.store->xcode = 1;
   std::array<std::string, 6> lines;
-  ASSERT_EQ(getMailByNumber(*rig.store, lines), 0);
+  ASSERT_EQ(getMailByNumber(*rig.store, rig.store->xcode, lines), 0);
   EXPECT_EQ(lines[5], common::fitText("line 6", 40));
   EXPECT_EQ(rig.store->mail.get(MailRecord::addressCode), std::string(10, ' '));
   EXPECT_EQ(rig.store->mail.get(MailRecord::reserved), std::string(10, ' '));
@@ -329,7 +334,7 @@ TEST(MailRecords, InsertBlanksCodeAndReservedAndReadCopiesTheSixLines) {
 
   rig.store->mail.set(MailRecord::addressLine(1), "moved");
   ASSERT_EQ(updateMail(*rig.store), 0);
-  ASSERT_EQ(getMailByNumber(*rig.store, lines), 0);
+  ASSERT_EQ(getMailByNumber(*rig.store, rig.store->xcode, lines), 0);
   EXPECT_EQ(common::trimRight(lines[0]), "moved");
 }
 

@@ -15,7 +15,7 @@ void makeFolder(StoreRig& rig, const char* name) { test::fs::create_directory(ri
 TEST(OpenDataFiles, InAnEmptyFolderTheYesLetterCreatesAllFiveAndNumbersStartAtOne) {
   StoreRig rig("y{Enter}");
   makeFolder(rig, "DATA");
-  rig.store->dataDirectory = "C:\\DATA\\";
+  rig.store->dataDirectory = common::DataDirectory("C:\\DATA\\");
   EXPECT_EQ(openDataFiles(*rig.store), OpenResult::kCreated);
   for (const char* f : {"RWPERSON.DT5", "RWMARR.DT5", "RWLOCATE.DT5", "RWSOURCE.DT5", "RWMAIL.DT5", "RWAUDIT.TXT"})
     EXPECT_TRUE(test::fs::exists(rig.dir.path / "DATA" / f)) << f;
@@ -36,7 +36,7 @@ TEST(OpenDataFiles, InAnEmptyFolderTheYesLetterCreatesAllFiveAndNumbersStartAtOn
 
 TEST(OpenDataFiles, DeclinedAndEscStopsTheRecordManagerAndEnds) {
   StoreRig rig("n{Enter}{Esc}");
-  EXPECT_THROW(openDataFiles(*rig.store), machine::ProgramExit);
+  EXPECT_EQ(openDataFiles(*rig.store), OpenResult::kDeclined);
   EXPECT_TRUE(rig.shows(rig.messages(56)));
   EXPECT_TRUE(rig.shows(rig.messages(428)));
   EXPECT_TRUE(rig.shows("Stopped."));
@@ -47,17 +47,15 @@ TEST(OpenDataFiles, DeclinedAndEscStopsTheRecordManagerAndEnds) {
 TEST(OpenDataFiles, DeclinedAndAnyOtherKeyOpensWhereTheCorrectedDirectoryLeads) {
   StoreRig rig("n{Enter}x");
   makeFolder(rig, "GOOD");
-  rig.store->dataDirectory = "C:\\GOOD\\";
+  rig.store->dataDirectory = common::DataDirectory("C:\\GOOD\\");
   createDataFiles(*rig.store);
-  rig.store->dataDirectory = "C:\\MISSING\\";
-  int asked = 0;
-  const OpenResult r = openDataFiles(*rig.store, [&] {
-    ++asked;
-    return std::string("c:\\good");
-  });
-  EXPECT_EQ(r, OpenResult::kOpened);
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(rig.store->dataDirectory, "C:\\GOOD\\") << "a backslash is appended";
+  rig.store->dataDirectory = common::DataDirectory("C:\\MISSING\\");
+  ASSERT_EQ(openDataFiles(*rig.store), OpenResult::kCorrectDirectory);
+  EXPECT_FALSE(test::fs::exists(rig.dir.path / "MISSING" / "RWPERSON.DT5"));
+  // The program lets the user correct the directory and opens again.
+  rig.store->dataDirectory = common::DataDirectory("c:\\good");
+  EXPECT_EQ(rig.store->dataDirectory.path(), "C:\\GOOD\\") << "a backslash is appended";
+  EXPECT_EQ(openDataFiles(*rig.store), OpenResult::kOpened);
   EXPECT_EQ(getLastPerson(*rig.store), status::kEndOfFile);
   EXPECT_TRUE(test::fs::exists(rig.dir.path / "GOOD" / "RWAUDIT.TXT"));
 }
@@ -68,8 +66,7 @@ TEST(OpenDataFiles, ReplacesAllFiveWhenOnlyThePersonFileIsMissing) {
   openDataFiles(*rig.store);
   readNextNumbers(*rig.store);
   test::addPerson(*rig.store, "Ann Lee");
-  rig.store->xcode = static_cast<int32_t>(takeNextNumber(*rig.store, DataFile::Marriage));
-  insertMarriage(*rig.store);
+  insertMarriage(*rig.store, takeNextNumber(*rig.store, DataFile::Marriage));
   closeDataFiles(*rig.store);
   test::fs::remove(rig.file("RWPERSON.DT5"));
 
@@ -118,7 +115,7 @@ TEST(OpenDataFiles, AFileThatIsNotOursGivesTheProblemReport) {
 TEST(OpenDataFiles, WithoutTheRecordManagerShowsTheMessageAndEnds) {
   StoreRig rig;
   stopRecordManager(*rig.store);
-  EXPECT_THROW(openDataFiles(*rig.store), machine::ProgramExit);
+  EXPECT_EQ(openDataFiles(*rig.store), OpenResult::kNotLoaded);
   EXPECT_TRUE(rig.shows("The record manager is not running."));
   EXPECT_EQ(rig.pausedSeconds(), 2u + 4u) << "the reset before opening failed first";
   EXPECT_EQ(rig.backend->beeps(), 1);
@@ -141,7 +138,7 @@ TEST(OpenDataFiles, WarnsAboutAnAuditFileOnlyAbove200000Bytes) {
 
 TEST(DescendantsOpen, AsksWithItsOwnMessagesAndEndsWhenDeclined) {
   StoreRig rig("n{Enter}", descendantsStore());
-  EXPECT_THROW(openDataFiles(*rig.store), machine::ProgramExit);
+  EXPECT_EQ(openDataFiles(*rig.store), OpenResult::kDeclined);
   EXPECT_TRUE(rig.shows("No files in "));
   EXPECT_TRUE(rig.shows("Create? n"));
   EXPECT_TRUE(rig.shows("Nothing was created."));
@@ -172,7 +169,7 @@ TEST(DescendantsOpen, ReportsFailuresWithItsFixedTextsInsteadOfTheProblemReport)
 TEST(DescendantsOpen, WithoutTheRecordManagerBlanksTheStatusRowAndEnds) {
   StoreRig rig({}, descendantsStore());
   stopRecordManager(*rig.store);
-  EXPECT_THROW(openDataFiles(*rig.store), machine::ProgramExit);
+  EXPECT_EQ(openDataFiles(*rig.store), OpenResult::kNotLoaded);
   EXPECT_TRUE(rig.shows("No record manager."));
   EXPECT_FALSE(rig.shows("Reading RWPERSON.DT5"));
 }
@@ -194,7 +191,7 @@ TEST(ConverterOpen, CreatesMissingFilesWithoutAskingAndLeavesTheMailFileClosed) 
 
 TEST(ConverterOpen, CreatesOnlyOnceWhenTheFilesCannotBeMade) {
   StoreRig rig({}, converterStore());
-  rig.store->dataDirectory = "C:\\NOWHERE\\";
+  rig.store->dataDirectory = common::DataDirectory("C:\\NOWHERE\\");
   EXPECT_EQ(openDataFiles(*rig.store), OpenResult::kPersonFileNotOpen);
   EXPECT_TRUE(rig.shows("Error during CREATE.   STAT="));
   EXPECT_TRUE(rig.shows("ERROR opening RWPERSON.DT5 file.   STAT= 12 "));

@@ -11,14 +11,12 @@ namespace {
 using test::StoreRig;
 
 std::string locationName(RecordStore& s, uint32_t number) {
-  s.xcode = static_cast<int32_t>(number);
-  EXPECT_EQ(getLocationByNumber(s), 0);
+  EXPECT_EQ(getLocationByNumber(s, number), 0);
   return common::trimRight(s.location.get(LocationRecord::name));
 }
 
 std::string sourceText(RecordStore& s, uint32_t number) {
-  s.xcode = static_cast<int32_t>(number);
-  EXPECT_EQ(getSourceByNumber(s), 0);
+  EXPECT_EQ(getSourceByNumber(s, number), 0);
   return common::trimRight(s.source.get(SourceRecord::text));
 }
 

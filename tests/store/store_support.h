@@ -128,7 +128,7 @@ inline uint32_t addPerson(RecordStore& s, std::string_view name, std::string_vie
   s.person.set(PersonRecord::name, name);
   s.person.set(PersonRecord::sex, sex);
   for (size_t i = 1; i <= 5; ++i) s.person.set(PersonRecord::eventLocation(i), 0);
-  insertPerson(s);
+  insertPerson(s, n);
   return n;
 }
 
