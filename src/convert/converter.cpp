@@ -1,4 +1,12 @@
 // The converter's dialogue and the conversion of persons and families.
+//
+//   screen, record manager     say a line; calls and transactions of its own
+//   failures, keyboard         the endings (disk full, restart), Esc to cancel
+//   pointers                   version 4 pointers into places, sources, persons
+//   persons, families          one record each, in batches of transactions
+//   dialogue                   directories, version 4 counts, version 5 files
+//                              (new, add, erase), check field, other files
+//   runConverter               the whole run in that order
 #include "convert/converter.h"
 
 #include <algorithm>

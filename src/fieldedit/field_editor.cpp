@@ -1,3 +1,12 @@
+// The field editor.
+//
+//   constants                  mouse drift, the label box, the help box text
+//   Editor                     one edit: drawing, keys, the cursor, the exit
+//   typing and moving          characters, insert, backspace, clear/restore
+//   mouse                      drift from the parked pointer as cursor keys
+//   conveniences               help box, stored texts, label printing,
+//                              messages on row 25
+//   FieldEditor                the editor a program keeps, and its style
 #include "fieldedit/field_editor.h"
 
 #include <algorithm>

@@ -1,3 +1,11 @@
+// The record manager's operations over the SQLite files.
+//
+//   dispatch                   operation code -> routine, the position block
+//   open, close, create, stat  files and their creation parameters
+//   insert, update, remove     one record, keys mapped through the collation
+//   get, getPosition,          key paths, the cursor's place, physical
+//   getDirect                  positions (row ids)
+//   transactions, reset        begin/end/abort, and dropping every file
 #include "recman/record_manager.h"
 
 #include <sys/stat.h>

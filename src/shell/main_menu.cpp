@@ -1,3 +1,11 @@
+// The main menu.
+//
+//   drawMenu, status block     frame, labels, hot keys, counts, output device
+//   readMenuKey                keys and mouse drift as menu codes, F9
+//   information, printerCheck  the help pages; a printer that is not ready
+//   launch, exitMainProgram    hand-over to another program; the way out
+//   kMenuEntries               what each item does, in matching order
+//   runMainMenu                the loop
 #include "shell/main_menu.h"
 
 #include "common/options_file.h"

@@ -1,5 +1,9 @@
 // The option pages: range checks, navigation and what they write.
+#include <sstream>
+#include <vector>
+
 #include "common/options_file.h"
+#include "common/text.h"
 #include "shell/option_pages.h"
 #include "shell_support.h"
 
@@ -34,20 +38,48 @@ TEST_F(OptionPagesTest, MenuOutOfRangeFallsBackToOneWithoutABeep) {
   EXPECT_EQ(back.menu, 1);
 }
 
+// The screens of a dump file, each as its 25 rows.
+std::vector<std::vector<std::string>> snaps(const std::string& dump) {
+  std::vector<std::vector<std::string>> out;
+  std::istringstream in(dump);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("==== ", 0) == 0) {
+      out.emplace_back();
+      continue;
+    }
+    if (!out.empty()) out.back().push_back(line);
+  }
+  return out;
+}
+
 TEST_F(OptionPagesTest, PagesShowTheirTextsAndValues) {
   Session& p = start("{Snap}{F10}{Snap}{F10}{Snap}{F10}");
   std::string dump = (folder / "screens.txt").string();
   backend->setDumpFile(dump);
   common::Options o;
   o.formF = 14;
+  o.lpt = 2;
+  o.pathF = "C:\\FAMILY";
   common::writeOptionsFile(machine->dos(), o);
   runOptionPages(p, texts());
-  std::string screens = readBytes(dump);
-  EXPECT_NE(screens.find(" 14"), std::string::npos);
-  EXPECT_NE(screens.find(" 196 ─"), std::string::npos);  // a line character and what it draws
-  // Page 2 puts the test-page hint on row 24.
-  size_t page2 = screens.find("==== snap", screens.find("==== snap") + 1);
-  ASSERT_NE(page2, std::string::npos);
+  const auto pages = snaps(readBytes(dump));
+  ASSERT_GE(pages.size(), 3u);
+  for (const auto& page : pages) ASSERT_GE(page.size(), 24u);
+  auto has = [](const std::string& row, const std::string& text) { return row.find(text) != std::string::npos; };
+
+  // Page 1: its caption lines, each value at column 35 or 36 of its row.
+  EXPECT_TRUE(has(pages[0][0], common::trimRight(texts().optionText[1]))) << pages[0][0];
+  EXPECT_EQ(pages[0][2].substr(34, 3), " 14") << "FormF on row 3";
+  EXPECT_EQ(pages[0][18].substr(35, 9), "C:\\FAMILY") << "PathF on row 19";
+  // Page 2: a line character and what it draws; the LPT option; the test-page hint.
+  EXPECT_TRUE(has(pages[1][3], " 196 ─")) << pages[1][3];
+  EXPECT_EQ(pages[1][8].substr(34, 2), " 2") << "LPT on row 9";
+  EXPECT_TRUE(has(pages[1][23], common::trimRight(p.msg(848)))) << pages[1][23];
+  // Page 3: its heading and the surname markers.
+  EXPECT_TRUE(has(pages[2][0], common::trimRight(p.msg(983)))) << pages[2][0];
+  EXPECT_EQ(pages[2][2].substr(35, 1), "[") << "Last1 on row 3";
+  EXPECT_EQ(pages[2][3].substr(35, 1), "]") << "Last2 on row 4";
 }
 
 TEST_F(OptionPagesTest, TheTestPagePrintsThroughThePrinterPort) {
