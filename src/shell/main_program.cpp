@@ -130,6 +130,22 @@ void pathErrorEnding(MainProgram& p, bool longForm, int result) {
   runOptionPages(s, p.texts);
 }
 
+// A file just written that does not read back (another program changed
+// it, a disk that lies): asking the first-start questions again would not
+// help, so the program ends saying so.
+[[noreturn]] void optionsUnreadable(Session& s) {
+  s.machine.beep();
+  s.con.color(7, 0);
+  s.con.locate(24, 1);
+  const auto size = common::optionsFileSize(s.dos());
+  s.con.print(common::fitText(std::string(common::kOptionsFileName) + " was written but reads back as " +
+                                  std::to_string(size < 0 ? 0 : size) + " bytes, not " +
+                                  std::to_string(common::kOptionsFileSize) + ".",
+                              79));
+  s.machine.waitSecondsOrKey(4);
+  throw machine::ProgramExit{1};
+}
+
 void emptyDatabaseInstructions(Session& s) {
   if (s.data.nextPerson() == 1 && !s.msg(msgno::kEmptyDbFirst).empty()) {
     s.con.color(7, 0);
@@ -192,7 +208,10 @@ int runMainProgram(MainProgram& p) {
       auto& dos = s.dos();
       // The letter chosen before (with F9, say) outlives a new reading.
       const char chosen = s.options.destination;
-      while (!common::readOptionsFile(dos, s.options, chosen)) writeDefaultOptions(s);
+      if (!common::readOptionsFile(dos, s.options, chosen)) {
+        writeDefaultOptions(s);
+        if (!common::readOptionsFile(dos, s.options, chosen)) optionsUnreadable(s);
+      }
       if (s.options.f1 == 1) applyF1Mode(s.msg, p.texts);
       p.reportMode = ' ';
       s.mousePresent = s.options.mouse == 0 && s.machine.mouse().reset();

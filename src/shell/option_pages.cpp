@@ -177,7 +177,7 @@ fieldedit::FieldEditor pageEditor(const Session& s) {
 }
 
 // Writes the options; a file that cannot be written is said on row 24.
-void saveOptions(Session& p) {
+machine::DosStatus saveOptions(Session& p) {
   auto status = common::writeOptionsFile(p.machine.dos(), p.options);
   if (!status.ok()) {
     p.machine.beep();
@@ -187,6 +187,7 @@ void saveOptions(Session& p) {
     p.machine.waitSecondsOrKey(4);
   }
   p.dataDirectory = common::DataDirectory(p.options.pathF);
+  return status;
 }
 
 // Runs one page; returns when it is left with F10.  The cursor starts on
@@ -274,7 +275,9 @@ void writeDefaultOptions(Session& p) {
   p.options = o;
   fieldedit::Field r = pageEditor(p).edit(22, 38, fitText(o.pathF, 42));
   p.options.pathF = r.text;
-  saveOptions(p);
+  // Without an options file every start would ask these questions again,
+  // for ever: the program ends instead, the reason on the screen.
+  if (!saveOptions(p).ok()) throw machine::ProgramExit{1};
 }
 
 void printTestPage(Session& p) {

@@ -16,7 +16,8 @@ using session::Session;
 void runOptionPages(Session& s, const MainTexts& texts);
 
 // Writes a default options file, asking the two questions of a first start
-// and letting the user set the data directory.
+// and letting the user set the data directory.  When the file cannot be
+// written the reason is shown and the program ends with exit code 1.
 void writeDefaultOptions(Session& s);
 
 // Prints the printer test page on the printer of the LPT option.

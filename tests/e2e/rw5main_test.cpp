@@ -314,4 +314,16 @@ TEST(MainProgramEndToEnd, WhyItCouldNotStartStaysOnTheTerminal) {
 }
 
 }  // namespace
+TEST(MainProgramEndToEnd, AnOptionsFileThatCannotBeWrittenEndsTheProgramWithItsReason) {
+  // A folder where the options file belongs: nothing can be written there,
+  // not even by root, so the first-start questions could only repeat.
+  Prepared p("optionsdir");
+  fs::create_directory(p.folder.path / "RWOPTION.DT5");
+  ProgramRun run = runScripted("RW5MAIN", p.folder, kFirstStart + kFirstStart + kFirstStart);
+  EXPECT_EQ(run.exitCode, 1) << run.lastScreen();
+  EXPECT_NE(run.lastScreen().find("RWOPTION.DT5"), std::string::npos) << run.lastScreen();
+  EXPECT_EQ(run.screens.find("YOUR DATABASE IS EMPTY"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(p.folder.path / "RWOPTION.DT5"));
+}
+
 }  // namespace rw::e2e
