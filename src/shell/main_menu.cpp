@@ -10,6 +10,7 @@
 
 #include "common/options_file.h"
 #include "common/text.h"
+#include "lookup/text_viewer.h"
 #include "shell/backup.h"
 #include "shell/option_pages.h"
 #include "shell/printer_setup.h"
@@ -395,7 +396,7 @@ void exitMainProgram(MainProgram& p) {
 
 namespace {
 
-enum class MenuAction { kNotYet, kQuit, kInformation, kOptions, kBackup, kPrinterSetup, kLaunch };
+enum class MenuAction { kNotYet, kQuit, kInformation, kOptions, kViewFile, kBackup, kPrinterSetup, kLaunch };
 
 struct MenuEntry {
   int item;
@@ -414,7 +415,7 @@ constexpr MenuEntry kMenuEntries[] = {
     {kQuitRootwise, MenuAction::kQuit},
     {kHelpAndInformation, MenuAction::kInformation},
     {kOptionsItem, MenuAction::kOptions},
-    {kViewOrEditTextFile, MenuAction::kNotYet},
+    {kViewOrEditTextFile, MenuAction::kViewFile},
     {kUtilities, MenuAction::kLaunch, 1},
     {kImportExportGedcom, MenuAction::kLaunch, 2},
     {kBackupCopy, MenuAction::kBackup},
@@ -526,6 +527,10 @@ Resume runMainMenu(MainProgram& p) {
           p.s.data.close();
           runOptionPages(p.s, p.texts);
           return Resume::kReadOptions;
+        case MenuAction::kViewFile:
+          lookup::viewTextFile(p.s, common::blanks(45));
+          redraw = true;
+          break;
         case MenuAction::kBackup:
           // The files are copied closed, so each copy is whole and consistent.
           p.s.data.close();
