@@ -354,6 +354,11 @@ TEST_F(ReportOutputTest, ReportFileIsAddedToAndNeverCut) {
   EXPECT_TRUE(fs::exists(folder_ / "NEW.TXT")) << "a missing file is made when it is opened";
   fresh.close();
   EXPECT_EQ(readHost(folder_ / "NEW.TXT"), "");
+
+  ReportOutput discarded = open(Destination::kPlainFile, "nul");
+  EXPECT_TRUE(discarded.write("gone"));
+  EXPECT_TRUE(discarded.close().ok());
+  EXPECT_FALSE(fs::exists(folder_ / "NUL")) << "NUL is the device that discards, never a file";
 }
 
 TEST_F(ReportOutputTest, BufferedOutputSurvivesAMoveAndReachesTheFileWhenDropped) {
