@@ -26,8 +26,12 @@ void check(bool ok) {
 const rw::machine::DosFileSystem& fileSystem() {
   // A folder of its own, never written: only find-first tests are made.
   static const rw::machine::DosFileSystem dos = [] {
-    auto folder = std::filesystem::temp_directory_path() / "rw_fuzz_report_names";
+    static const auto folder = std::filesystem::temp_directory_path() / "rw_fuzz_report_names";
     std::filesystem::create_directories(folder / "REPORTS");
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    });
     return rw::machine::DosFileSystem(folder.string());
   }();
   return dos;
