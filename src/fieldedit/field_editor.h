@@ -89,8 +89,8 @@ std::optional<std::array<std::string, 6>> addressBoxOnScreen(const machine::Text
 // of the Alt keys, the messages it shows, and the style of every field.
 class FieldEditor {
  public:
-  FieldEditor(machine::Console& con, AltKeyMacros& macros, const common::MessageTable& msg, FieldStyle style = {})
-      : con_(&con), macros_(&macros), msg_(&msg), style(style) {}
+  FieldEditor(machine::Console& con, AltKeyMacros& macros, const common::MessageTable& msg, FieldStyle fieldStyle = {})
+      : con_(&con), macros_(&macros), msg_(&msg), style(fieldStyle) {}
 
   // Edits the field until an exit and returns the exit code (also in
   // `f.exitCode`).  The console's colours are left at the field's normal
