@@ -1,6 +1,7 @@
 #include "shell/option_pages.h"
 
 #include "common/options_file.h"
+#include "common/printer_codes.h"
 #include "common/text.h"
 #include "shell/printer_setup.h"
 
@@ -282,13 +283,7 @@ void writeDefaultOptions(Session& p) {
 
 void printTestPage(Session& p) {
   const auto& o = p.options;
-  auto set = [&](const std::array<int, 7>& codes) {
-    std::string out;
-    if (codes[0] <= 0) return out;
-    for (int c : codes)
-      if (c < 256) out.push_back(static_cast<char>(c));
-    return out;
-  };
+  auto set = [](const std::array<int, 7>& codes) { return common::controlSequence(codes); };
   auto m = [&](int n) { return p.msg(kTestFirst + n - 1); };
   const std::string crlf = "\r\n";
   std::string page;

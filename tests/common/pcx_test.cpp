@@ -85,7 +85,9 @@ TEST(PcxDecoder, DamagedFilesAreRefusedOrShownAsFarAsTheyGo) {
     std::string why;
     const auto pic = decodePcx(c.file, &why);
     EXPECT_EQ(pic.has_value(), c.decoded) << why;
-    if (!pic) EXPECT_FALSE(why.empty());
+    if (!pic) {
+      EXPECT_FALSE(why.empty());
+    }
   }
   // A file cut inside its data keeps the lines it has.
   const auto cut = decodePcx(good.substr(0, good.size() - 4));
