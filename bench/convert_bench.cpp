@@ -11,9 +11,10 @@
 // - the plain conversion: one read of each version 4 file, each person and
 //   family record built from its version 4 record (fields copied, pointers
 //   decoded, note lines and places looked up, places and check fields shared
-//   through hash maps, the name code computed), then that same load.  Before
-//   timing, the rows it builds are compared byte for byte with the
-//   converter's, so both sides are known to write the same records.
+//   through hash maps, the name code and the key columns computed), then
+//   that same load.  Before timing, the rows it builds and their keys are
+//   compared byte for byte with the converter's, so both sides are known to
+//   write the same records.
 //
 // The first ratio is what the whole converter costs over bare storage; the
 // second what it costs over a careful program that does the same job.
@@ -214,12 +215,12 @@ class PlainFile {
   }
 
   // False when SQLite did not store the row.
-  bool add(const std::string& data, const Row& keysOf) {
+  bool add(const std::string& data, const Row& keys) {
     sqlite3_bind_blob(insert_, 1, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
-    for (size_t k = 0; k < keysOf.keys.size(); ++k) {
+    for (size_t k = 0; k < keys.keys.size(); ++k) {
       const int param = static_cast<int>(k) + 2;
-      if (keysOf.keys[k])
-        sqlite3_bind_blob(insert_, param, keysOf.keys[k]->data(), static_cast<int>(keysOf.keys[k]->size()),
+      if (keys.keys[k])
+        sqlite3_bind_blob(insert_, param, keys.keys[k]->data(), static_cast<int>(keys.keys[k]->size()),
                           SQLITE_STATIC);
       else
         sqlite3_bind_null(insert_, param);
@@ -243,8 +244,8 @@ class PlainLoad {
     for (size_t t = 0; t < files_.size(); ++t)
       files_[t] = std::make_unique<PlainFile>(dir / kFileNames[t], like[t]);
   }
-  bool add(Table t, const std::string& data, const Row& keysOf) {
-    if (!files_[t]->add(data, keysOf)) return false;
+  bool add(Table t, const std::string& data, const Row& keys) {
+    if (!files_[t]->add(data, keys)) return false;
     if (t == kPersons || t == kFamilies) {
       if (++sinceCommit_ == convert::kRecordsPerTransaction) {
         sinceCommit_ = 0;
@@ -302,16 +303,42 @@ struct Version4 {
   }
 };
 
+// The key columns of a record as the record manager stores them: the
+// number as it is, texts with a-z in capitals, a blank identification
+// number as no key at all.
+void keysOf(Table t, const std::string& record, Row& keys) {
+  const uint8_t* r = bytes(record);
+  auto text = [&](store::TextField f) { return common::upperAscii(f.view(r)); };
+  keys.keys.clear();
+  keys.keys.emplace_back(record.substr(0, 4));
+  switch (t) {
+    case kPersons: {
+      keys.keys.emplace_back(text(PersonRecord::nameCode));
+      keys.keys.emplace_back(text(PersonRecord::name));
+      const std::string_view id = PersonRecord::idNumber.view(r);
+      if (id.find_first_not_of(' ') == std::string_view::npos)
+        keys.keys.emplace_back(std::nullopt);
+      else
+        keys.keys.emplace_back(text(PersonRecord::idNumber));
+      break;
+    }
+    case kFamilies: break;
+    case kLocations: keys.keys.emplace_back(text(LocationRecord::name)); break;
+    case kSources: keys.keys.emplace_back(text(SourceRecord::textKey)); break;
+  }
+}
+
 // Builds the converter's records from the version 4 ones, sharing places and
-// check fields through hash maps, and hands each record to `out` as the
-// converter would insert it.
+// check fields through hash maps, and hands each record with its keys to
+// `out` as the converter would insert it.
 class PlainConversion {
  public:
   PlainConversion(const Version4& v4, const Reference& ref) : v4_(v4), ref_(ref) {}
 
-  // `out(table, record, row)`: the record built, and the converter's row
-  // (its keys, and its bytes for what the plain program does not derive:
-  // the date stamp, the reserved bytes).  False from `out` stops the run.
+  // `out(table, record, keys)` for each record.  A record starts as a copy
+  // of the converter's, for the bytes no version 4 field gives (the date
+  // stamp, the changed marker, the reserved bytes).  False from `out` stops
+  // the run.
   template <class Out>
   bool run(Out&& out) {
     locations_.clear();
@@ -372,7 +399,8 @@ class PlainConversion {
     uint8_t* r = reinterpret_cast<uint8_t*>(shared_.data());
     store::kRecordNumber.set(r, number);
     field.set(r, text);
-    return out(t, shared_, row);
+    keysOf(t, shared_, keys_);
+    return out(t, shared_, keys_);
   }
 
   template <class Out>
@@ -402,7 +430,8 @@ class PlainConversion {
       PersonRecord::source(i).set(p, at.source);
     }
     PersonRecord::nameCode.set(p, store::nameCode(V4Person::name.view(v4), ref_.nameRules));
-    return out(kPersons, record_, row);
+    keysOf(kPersons, record_, keys_);
+    return out(kPersons, record_, keys_);
   }
 
   template <class Out>
@@ -426,7 +455,8 @@ class PlainConversion {
       MarriageRecord::eventLocation(i).set(m, at.location);
       MarriageRecord::source(i).set(m, at.source);
     }
-    return out(kFamilies, record_, row);
+    keysOf(kFamilies, record_, keys_);
+    return out(kFamilies, record_, keys_);
   }
 
   const Version4& v4_;
@@ -436,6 +466,7 @@ class PlainConversion {
   std::unordered_map<std::string, uint32_t> sources_;    // by the whole text
   std::string record_;  // the person or family being built
   std::string shared_;  // a location or source being shared
+  Row keys_;            // the keys of the record handed on
 };
 
 Version4 readVersion4() {
@@ -469,9 +500,10 @@ const Reference& reference() {
     const Version4 v4 = readVersion4();
     PlainConversion plain(v4, r);
     size_t next = 0;
-    const bool finished = plain.run([&](Table t, const std::string& rec, const Row& row) {
-      if (next >= r.order.size() || r.order[next].first != t || &r.files[t].rows[r.order[next].second] != &row ||
-          rec != row.data) {
+    const bool finished = plain.run([&](Table t, const std::string& rec, const Row& keys) {
+      const bool expected = next < r.order.size() && r.order[next].first == t;
+      const Row* row = expected ? &r.files[t].rows[r.order[next].second] : nullptr;
+      if (!row || rec != row->data || keys.keys != row->keys) {
         r.error = "the plain conversion builds another record than the converter at insert " + std::to_string(next);
         return false;
       }
@@ -550,7 +582,7 @@ void BM_PlainReadOfVersion4AndLoad(benchmark::State& state) {
     PlainLoad load(dir, ref.files);
     PlainConversion plain(v4, ref);
     const bool finished =
-        plain.run([&](Table t, const std::string& rec, const Row& row) { return load.add(t, rec, row); });
+        plain.run([&](Table t, const std::string& rec, const Row& keys) { return load.add(t, rec, keys); });
     if (!finished) state.SkipWithError("the plain conversion stopped");
   }
 }
