@@ -1,57 +1,79 @@
-// Loading the language file through the DOS layer and the loader, beside a
-// plain read of the same file split on CR LF.
+// Loading the shipped language file through the DOS layer and the program's
+// loader, beside a careful plain program: one open, its size from fstat, one
+// read into a buffer of that size, then the lines cut out on CR LF into a
+// vector reserved for the number of lines.
 #include <benchmark/benchmark.h>
 
 #include "ratio_reporter.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "common/language.h"
+#include "machine/console.h"
 #include "machine/dosfs.h"
+#include "machine/scripted_backend.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace rw;
 
-// A language file of the shipped size class: 991 messages of mixed length.
+// The shipped LANGUAGE.RW5, built beside the benchmarks, alone in a folder.
 const fs::path& languageFolder() {
   static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / "rw_language_bench";
+    fs::path f = fs::temp_directory_path() / ("rw_language_bench_" + std::to_string(getpid()));
     fs::create_directories(f);
-    std::ofstream out(f / "LANGUAGE.RW5", std::ios::binary);
-    for (int i = 1; i <= 991; ++i) out << std::string(static_cast<size_t>(10 + i % 70), 'a' + i % 26) << "\r\n";
+    fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "LANGUAGE.RW5",
+                  f / "LANGUAGE.RW5", fs::copy_options::overwrite_existing);
     return f;
   }();
   return folder;
 }
 
 void BM_LoaderReadsAndSplits(benchmark::State& state) {
-  rw::machine::DosFileSystem dos(languageFolder().string());
-  rw::common::DosLanguageFiles files(dos);
+  machine::Machine m(std::make_unique<machine::ScriptedBackend>(""), machine::DosFileSystem(languageFolder().string()));
+  machine::Console con(m);
+  common::DosLanguageFiles files(m.dos());
+  const common::LanguageProfile profile = common::mainProgramLanguage();
   for (auto _ : state) {
-    if (files.existenceTest("LANGUAGE.RW5") != 0) state.SkipWithError("no file");
-    auto buffer = files.readWhole("LANGUAGE.RW5");
-    rw::common::MessageTable table(rw::common::countLines(*buffer));
-    rw::common::splitLines(*buffer, table);
+    common::MessageTable table = common::loadLanguageFile(con, files, profile, {});
     benchmark::DoNotOptimize(table);
   }
 }
 BENCHMARK(BM_LoaderReadsAndSplits);
 
 void BM_PlainReadAndSplit(benchmark::State& state) {
-  fs::path path = languageFolder() / "LANGUAGE.RW5";
+  const std::string path = (languageFolder() / "LANGUAGE.RW5").string();
   for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary);
-    std::string buffer((std::istreambuf_iterator<char>(in)), {});
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      state.SkipWithError("cannot open the language file");
+      break;
+    }
+    std::string buffer(static_cast<size_t>(st.st_size), '\0');
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    ::close(fd);
+    if (got != st.st_size) {
+      state.SkipWithError("short read");
+      break;
+    }
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < buffer.size()) {
-      size_t end = buffer.find("\r\n", start);
-      if (end == std::string::npos) end = buffer.size();
-      lines.emplace_back(buffer, start, end - start);
-      start = end + 2;
+    lines.reserve(static_cast<size_t>(std::count(buffer.begin(), buffer.end(), '\r')) + 1);
+    const char* at = buffer.data();
+    const char* end = at + buffer.size();
+    while (at < end) {
+      const char* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<size_t>(end - at)));
+      if (!cr) cr = end;
+      lines.emplace_back(at, cr);
+      at = cr + 2;
     }
     benchmark::DoNotOptimize(lines);
   }
@@ -62,5 +84,8 @@ BENCHMARK(BM_PlainReadAndSplit);
 
 int main(int argc, char** argv) {
   rw::bench::RatioReporter reporter("loader / plain read and split", {{"BM_LoaderReadsAndSplits", "BM_PlainReadAndSplit"}});
-  return rw::bench::runBenchmarks(argc, argv, reporter);
+  const int rc = rw::bench::runBenchmarks(argc, argv, reporter);
+  std::error_code ec;
+  fs::remove_all(languageFolder(), ec);
+  return rc;
 }

@@ -42,7 +42,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         twin.replace(at, pair.ours.size(), pair.plain);
         const auto other = times_.find(twin);
         if (other == times_.end() || other->second.first <= 0 || other->second.second <= 0) continue;
-        std::printf("  %-44s %.2f  %.2f\n", name.c_str(), t.first / other->second.first,
+        // Both names: one benchmark may be measured against several yardsticks.
+        std::printf("  %s / %s  %.2f  %.2f\n", name.c_str(), twin.c_str(), t.first / other->second.first,
                     t.second / other->second.second);
       }
     }

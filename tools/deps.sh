@@ -1,11 +1,15 @@
-# Shared by ./rw5 and ./test.sh: the Debian packages the build needs.
+# Shared by ./rw5, ./rwconv5 and ./test.sh: the Debian packages the build needs.
 # As root the missing ones are installed; otherwise the exact command is shown.
+# ./test.sh checks them on every run; the start scripts only before a build,
+# since a built tree needs none of them to run.
 RW_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsqlite3-dev libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux"
 
 missing_packages() {
-  local p missing=""
+  # One query for all of them: one per package cost more than the programs' own start.
+  local installed p missing=""
+  installed=" $(dpkg-query -W -f='${Package}=${db:Status-Status} ' $RW_BUILD_PACKAGES 2>/dev/null) "
   for p in $RW_BUILD_PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    case "$installed" in *" $p=installed "*) ;; *) missing="$missing $p" ;; esac
   done
   echo "$missing"
 }

@@ -1,5 +1,9 @@
 #include "common/language.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "common/text.h"
 
 namespace rw::common {
@@ -7,6 +11,8 @@ namespace rw::common {
 namespace {
 const std::string kEmpty;
 }
+
+MessageTable::MessageTable(size_t count, size_t kept) : count_(count), texts_(std::min(count, kept)) {}
 
 const std::string& MessageTable::operator()(int n) const {
   if (n < 1 || static_cast<size_t>(n) > texts_.size()) return kEmpty;
@@ -26,18 +32,45 @@ void MessageTable::clearRange(int first, int last) {
 
 void MessageTable::set(int n, std::string text) {
   if (n < 1) return;
-  if (static_cast<size_t>(n) > texts_.size()) texts_.resize(static_cast<size_t>(n));
-  texts_[static_cast<size_t>(n) - 1] = std::move(text);
+  const auto at = static_cast<size_t>(n);
+  if (at > texts_.size()) texts_.resize(at);
+  count_ = std::max(count_, at);
+  texts_[at - 1] = std::move(text);
 }
+
+namespace {
+
+// The CR bytes of a buffer, eight at a time: the loader counts the whole
+// file before it splits it, and a plain byte loop made that the larger part
+// of loading a file.
+size_t countCrs(std::string_view buffer) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr uint64_t kCrs = 0x0D0D0D0D0D0D0D0Dull;
+  size_t crs = 0;
+  size_t i = 0;
+  for (; i + 8 <= buffer.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, buffer.data() + i, 8);
+    const uint64_t x = word ^ kCrs;  // a zero byte where a CR was
+    // The top bit of each byte that was zero, and of no other.
+    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    // One 0/1 per byte, added up in the top byte.
+    crs += static_cast<size_t>(((zero >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  for (; i < buffer.size(); ++i) crs += buffer[i] == '\r';
+  return crs;
+}
+
+}  // namespace
 
 size_t countLines(std::string_view buffer) {
   if (buffer.empty()) return 0;
-  size_t lines = 1;
-  for (size_t i = 0; i < buffer.size(); ++i) {
-    if (buffer[i] != '\r' || i + 1 >= buffer.size()) continue;
-    bool onlyFinalLf = i + 2 == buffer.size() && buffer[i + 1] == '\n';
-    if (!onlyFinalLf) ++lines;
-  }
+  // Every CR starts a line, except a CR that ends the buffer and one
+  // followed only by a final LF.
+  const size_t n = buffer.size();
+  size_t lines = 1 + countCrs(buffer);
+  if (buffer[n - 1] == '\r') --lines;
+  if (n >= 2 && buffer[n - 2] == '\r' && buffer[n - 1] == '\n') --lines;
   return lines;
 }
 
@@ -48,6 +81,8 @@ bool splitLines(std::string_view buffer, MessageTable& table) {
   std::string_view text = buffer.substr(0, length);
   size_t lines = countLines(text);
   if (table.count() < lines) return false;
+  // Lines past the kept messages would only be thrown away.
+  lines = std::min(lines, table.kept());
   size_t pos = 0;
   for (size_t n = 1; n <= lines; ++n) {
     size_t cr = text.find('\r', pos);
@@ -71,6 +106,7 @@ LanguageProfile mainProgramLanguage() {
   p.printCountAfterNewer = true;
   p.reading = "Reading LANGUAGE.RW5";
   p.stopsRecordManager = true;
+  p.lastMessage = 991;
   return p;
 }
 
@@ -93,6 +129,7 @@ LanguageProfile descendantsLanguage() {
   p.minimumLines = 0;
   p.reading = "Reading LANGUAGE.RWC";
   p.stopsRecordManager = false;
+  p.lastMessage = 660;
   return p;
 }
 
@@ -160,7 +197,7 @@ MessageTable loadLanguageFile(machine::Console& con, LanguageFileAccess& files, 
     end();
   }
 
-  MessageTable table(count);
+  MessageTable table(count, profile.lastMessage);
   splitLines(buffer, table);  // cannot fail: the table has the whole-file count
   return table;
 }

@@ -18,19 +18,29 @@ namespace rw::common {
 class MessageTable {
  public:
   MessageTable() = default;
-  explicit MessageTable(size_t count) : texts_(count) {}
+  explicit MessageTable(size_t count) : count_(count), texts_(count) {}
+  // A table of `count` messages of which only 1..`kept` have room for a
+  // text: a program never reads past its last message number, so a file
+  // of millions of (empty) lines costs no more than one of the right size.
+  MessageTable(size_t count, size_t kept);
 
-  // Message n (1-based); a number beyond the table, or below 1, is empty.
+  // Message n (1-based); a number beyond the table, or below 1, is empty,
+  // and so is one beyond the kept messages.
   const std::string& operator()(int n) const;
   const std::string& text(int n) const { return (*this)(n); }
-  size_t count() const { return texts_.size(); }
+  // The number of messages: the line count of the file.
+  size_t count() const { return count_; }
+  // How many of them have room for a text (at most count()).
+  size_t kept() const { return texts_.size(); }
   // Empties message n once it has been copied elsewhere.
   void clear(int n);
   void clearRange(int first, int last);
-  // Only the loader and tests fill the table.
+  // Only the loader and tests fill the table; setting message n makes room
+  // for it.
   void set(int n, std::string text);
 
  private:
+  size_t count_ = 0;
   std::vector<std::string> texts_;
 };
 
@@ -40,8 +50,9 @@ class MessageTable {
 size_t countLines(std::string_view buffer);
 // Splits the buffer into the table from message 1 on: trailing NULs and then
 // one end-of-file byte (26) are not text; a line runs to the next CR and the
-// byte after the CR is skipped.  Returns false (error 100) and fills nothing
-// when the table has fewer entries than the text has lines.
+// byte after the CR is skipped.  Lines past the table's kept messages are
+// not copied.  Returns false (error 100) and fills nothing when the table
+// has fewer entries than the text has lines.
 bool splitLines(std::string_view buffer, MessageTable& table);
 
 // What the loader needs of the file system (DOS names in the current folder).
@@ -72,6 +83,8 @@ struct LanguageProfile {
   bool printCountAfterNewer = false;
   std::string reading;      // shown at row 15, column 30 while reading
   bool stopsRecordManager = true;
+  size_t lastMessage = 991;  // the highest message number the program reads;
+                             // the table keeps no text past it
 };
 
 LanguageProfile mainProgramLanguage();  // RW5MAIN

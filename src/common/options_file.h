@@ -17,11 +17,21 @@ int64_t optionsFileSize(machine::DosFileSystem& dos);
 // already chosen output letter.
 bool readOptionsFile(machine::DosFileSystem& dos, Options& options, char destination = ' ');
 
-// Writes the whole file; the status tells what went wrong.
+// Writes the whole file beside the old one and renames it over it, so that
+// a save that fails or is cut short leaves the old options as they were
+// (every option, the data directory among them, falls back to its default
+// when the file is not whole).  A read-only options file is not replaced.
+// On failure the status's message says why, naming the options file or
+// its folder.
 machine::DosStatus writeOptionsFile(machine::DosFileSystem& dos, const Options& options);
 
+// The name the new options file is written under before the rename (the
+// converter writes its options file under the same name).
+constexpr const char* kOptionsTempName = "RWOPTION.$$$";
+
 // Writes one letter into the file in place (the launcher's hand-over bytes),
-// only into an options file of the right size.
+// only into an options file of the right size.  A one-byte write cannot
+// leave the file shorter, so it needs no copy beside it.
 machine::DosStatus writeOptionsByte(machine::DosFileSystem& dos, size_t offset, char letter);
 
 // The data directory from `PathF`: trimmed, upper-cased, ":" after a lone

@@ -641,6 +641,36 @@ DosStatus DosFileSystem::renameFile(std::string_view from, std::string_view to) 
   return DosStatus::success();
 }
 
+DosStatus DosFileSystem::replaceFile(std::string_view from, std::string_view to) {
+  ResolvedName a = resolve(from);
+  ResolvedName b = resolve(to);
+  if (a.error != DosError::kNone) return resolutionFailure(a, from);
+  if (a.kind != ResolvedName::Kind::kFile || b.kind != ResolvedName::Kind::kFile) {
+    return DosStatus::failure(DosError::kAccessDenied, a.kind != ResolvedName::Kind::kFile ? a.dosPath : b.dosPath);
+  }
+  if (a.wildcard || a.folderForm) return DosStatus::failure(DosError::kPathNotFound, a.dosPath);
+  if (!a.exists || a.isFolder) return DosStatus::failure(DosError::kFileNotFound, a.dosPath);
+  if (b.error == DosError::kInvalidDrive || b.error == DosError::kDriveNotReady) return resolutionFailure(b, to);
+  if (b.drive != a.drive) return DosStatus::failure(DosError::kNotSameDevice, b.dosPath);
+  if (b.error != DosError::kNone) return resolutionFailure(b, to);
+  if (b.wildcard || b.folderForm) return DosStatus::failure(DosError::kPathNotFound, b.dosPath);
+  if (b.exists) {
+    struct stat st {};
+    if (io_.stat(b.hostPath.c_str(), &st) != 0) return DosStatus::fromErrno(errno, b.dosPath);
+    if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
+      return DosStatus::failure(DosError::kAccessDenied, b.dosPath);
+    }
+  }
+  forget(a.hostFolder);
+  forget(b.hostFolder);
+  // An existing target keeps its host name (whatever its case): rename(2)
+  // swaps the file under that name at once.
+  if (io_.rename(a.hostPath.c_str(), b.hostPath.c_str()) != 0) {
+    return DosStatus::fromErrno(errno, b.dosPath, DosError::kAccessDenied);
+  }
+  return DosStatus::success();
+}
+
 DosStatus DosFileSystem::makeDirectory(std::string_view dosName) {
   ResolvedName r = resolve(dosName);
   if (r.error != DosError::kNone) return resolutionFailure(r, dosName);

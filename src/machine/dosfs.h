@@ -121,6 +121,11 @@ class DosFileSystem {
   // Renames or moves a file or folder within one drive; an existing target
   // is refused (access denied), another drive is kNotSameDevice.
   DosStatus renameFile(std::string_view from, std::string_view to);
+  // Renames a file onto another name of the same drive, replacing a file
+  // there in one step: a crash leaves the old file or the new one, never
+  // neither.  A target that could not be deleted (read-only, a folder) is
+  // refused (access denied).  For files rewritten whole beside themselves.
+  DosStatus replaceFile(std::string_view from, std::string_view to);
   DosStatus makeDirectory(std::string_view dosName);
   DosStatus removeDirectory(std::string_view dosName);
   // The files and folders matching a pattern ("C:\DATA\*.TXT"; a folder

@@ -25,6 +25,9 @@ TEST(SplitLines, FollowsTheLineRulesOfTheFile) {
       {"empty lines are empty messages", "a\r\n\r\nc", 3, {"a", "", "c"}},
       {"CR without LF loses the next byte", "ab\rXcd\r\nz", 3, {"ab", "cd", "z"}},
       {"only CR LF", "\r\n", 1, {""}},
+      {"ends with a CR alone", "a\r", 1, {"a"}},
+      {"CR before the final CR LF eats the CR", "a\r\r\n", 2, {"a", "\n"}},
+      {"only CRs", "\r\r\r", 3, {"", "", ""}},
       {"box drawing bytes kept", "\xC9\xCD\xBB\r\n", 1, {"\xC9\xCD\xBB"}},
   };
   for (const auto& c : cases) {
@@ -204,6 +207,40 @@ TEST(ReportProgramLoaders, DifferInTheirTextsAndDoNotStopTheRecordManager) {
   EXPECT_TRUE(missing.ended);
   EXPECT_EQ(missing.stops, 0);
   EXPECT_EQ(missing.row(24).substr(0, 31), "Can not find LANGUAGE.RWC  file");
+}
+
+// A file of millions of lines loads (it has lines enough), but only the
+// messages a program reads take room: a file of nothing but CR bytes once
+// took a std::string for every one of its lines.
+TEST(Loaders, KeepNoTextPastTheLastMessageTheyRead) {
+  const std::string onlyCrs(200000, '\r');
+  struct Case {
+    const char* name;
+    LanguageProfile profile;
+    std::string file;
+    size_t count;
+    size_t kept;
+  } cases[] = {
+      {"main program, only CRs", mainProgramLanguage(), onlyCrs, 200000, 991},
+      {"main program, more lines than messages", mainProgramLanguage(), languageFile(1500), 1500, 991},
+      {"converter, only CRs", converterLanguage(), onlyCrs, 200000, 991},
+      {"descendants, only CRs", descendantsLanguage(), onlyCrs, 200000, 660},
+      {"calendar, more lines than messages", calendarLanguage(), languageFile(700), 700, 660},
+      {"calendar, fewer lines than messages", calendarLanguage(), languageFile(20), 20, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFiles f;
+    f.files[c.profile.fileName] = c.file;
+    LoaderRun run(f, c.profile);
+    ASSERT_FALSE(run.ended);
+    EXPECT_EQ(run.table.count(), c.count);
+    EXPECT_EQ(run.table.kept(), c.kept);
+    const int last = static_cast<int>(c.kept);
+    const std::string lastLine = c.file == onlyCrs ? "" : std::string(10, 'a' + static_cast<char>(c.kept % 26));
+    EXPECT_EQ(run.table(last), lastLine);
+    EXPECT_EQ(run.table(last + 1), "");
+  }
 }
 
 TEST(ConverterLoader, PrintsNoCountWithItsNewerVersionText) {
