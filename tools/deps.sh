@@ -2,7 +2,7 @@
 # As root the missing ones are installed; otherwise the exact command is shown.
 # ./test.sh checks them on every run; the start scripts only before a build,
 # since a built tree needs none of them to run.
-RW_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsqlite3-dev libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux"
+RW_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsqlite3-dev libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux libchafa-dev libglib2.0-dev"
 
 missing_packages() {
   # One query for all of them: one per package cost more than the programs' own start.

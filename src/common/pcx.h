@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/picture.h"
+
 namespace rw::common {
 
 // The published 128-byte header, the fields the decoder reads.
@@ -28,10 +30,8 @@ struct PcxHeader {
   int height() const { return yMax - yMin + 1; }
 };
 
-struct RgbPicture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;  // width * height * 3, row by row from the top
-};
+// Plain RGB pixels, as the machine shows them.
+using RgbPicture = machine::Picture;
 
 // The largest picture decoded: a PCX of a PC's screens is far smaller, and
 // a header that claims more is taken as damaged.

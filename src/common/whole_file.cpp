@@ -24,37 +24,52 @@ std::string besideName(const std::string& finalName) {
 }
 
 DosStatus replaceWith(machine::DosFileSystem& dos, const std::string& temporary, const std::string& finalName) {
-  if (dos.fileSize(finalName) >= 0) {
-    DosStatus removed = dos.deleteFile(finalName);
-    if (!removed.ok()) {
-      dos.deleteFile(temporary);
-      return removed;
-    }
-  }
-  DosStatus renamed = dos.renameFile(temporary, finalName);
-  if (!renamed.ok()) dos.deleteFile(temporary);
-  return renamed;
+  DosStatus replaced = dos.replaceFile(temporary, finalName);
+  if (!replaced.ok()) dos.deleteFile(temporary);
+  return replaced;
 }
 
+namespace {
+
+// The status of a failed step, its detail replaced by what it means for
+// the file (the host's reason stays).
+DosStatus because(DosStatus status, std::string what) {
+  status.detail = std::move(what);
+  return status;
+}
+
+}  // namespace
+
 DosStatus writeWholeFile(machine::DosFileSystem& dos, const std::string& finalName, std::string_view bytes) {
-  // A read-only file stays as it is: find that out before anything is written.
-  if (dos.fileSize(finalName) >= 0) {
-    auto probe = dos.open(finalName, OpenMode::kAppend);
-    if (!probe.ok()) return probe.status;
-    probe.value.close();
+  const machine::ResolvedName target = dos.resolve(finalName);
+  const std::string name = target.dosPath.empty() ? finalName : target.dosPath;
+  std::string folder = name.substr(0, name.rfind('\\') + 1);
+  if (folder.size() > 3) folder.pop_back();  // "C:\DATA", but "C:\"
+
+  // Asked first, so that the message names the reason rather than the rename.
+  if (target.exists && !target.isFolder) {
+    auto listed = dos.listFolder(finalName);
+    if (listed.ok() && !listed.value.empty() && listed.value.front().readOnly)
+      return DosStatus::failure(DosError::kAccessDenied, name + " is read-only");
   }
+
   const std::string temporary = besideName(finalName);
-  auto f = dos.open(temporary, OpenMode::kOutput);
-  if (!f.ok()) return f.status;
-  auto written = f.value.write(bytes);
-  DosStatus closed = f.value.close();
-  DosStatus result = !written.ok() ? written.status : closed;
-  if (result.ok() && written.value != bytes.size()) result = DosStatus::failure(DosError::kDiskFull, temporary);
-  if (!result.ok()) {
-    dos.deleteFile(temporary);
-    return result;
+  auto file = dos.open(temporary, OpenMode::kOutput);
+  if (!file.ok()) return because(file.status, "cannot make a file in " + folder);
+  auto wrote = file.value.write(bytes);
+  DosStatus status = wrote.status;
+  if (status.ok() && wrote.value != bytes.size()) status = DosStatus::failure(DosError::kDiskFull, {});
+  DosStatus closed = file.value.close();
+  if (status.ok()) status = closed;
+  if (status.ok()) {
+    status = dos.replaceFile(temporary, finalName);
+    if (status.ok()) return status;
+    status = because(status, name + " not replaced");
+  } else {
+    status = because(status, name + " not saved");
   }
-  return replaceWith(dos, temporary, finalName);
+  dos.deleteFile(temporary);
+  return status;
 }
 
 }  // namespace rw::common
