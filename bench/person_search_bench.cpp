@@ -220,17 +220,21 @@ Files& files() {
   return *built;
 }
 
-const SearchOptions kOptions{1, 1};  // Srch 1 (exact name first), Rjust 1
+// By name: Srch 1, so that the exact name is tried (and found).  By name
+// code: F8.  By identification number: the options as shipped (Srch 0), so
+// that no name lookup comes first; with Srch 1 a failed exact-name lookup
+// would precede it.  Identification numbers are right-justified (Rjust 1).
+const SearchOptions kOptions[] = {{1, 1}, {1, 1}, {0, 1}};
 const int kExitKey[] = {fieldedit::kExitEnter, fieldedit::kExitF8, fieldedit::kExitEnter};
 
 // ---- the search ---------------------------------------------------------
 
 FoundFlag searchFirst(Files& f, PersonSearch& search, Kind kind, const Query& q) {
-  return lookup::personSearch(*f.store, search, q.text, SearchMode::kFirst, kExitKey[kind], kOptions);
+  return lookup::personSearch(*f.store, search, q.text, SearchMode::kFirst, kExitKey[kind], kOptions[kind]);
 }
 
-FoundFlag searchNext(Files& f, PersonSearch& search) {
-  return lookup::personSearch(*f.store, search, "", SearchMode::kNext, fieldedit::kExitEnter, kOptions);
+FoundFlag searchNext(Files& f, PersonSearch& search, Kind kind) {
+  return lookup::personSearch(*f.store, search, "", SearchMode::kNext, fieldedit::kExitEnter, kOptions[kind]);
 }
 
 // ---- plain SQLite ---------------------------------------------------------
@@ -332,7 +336,7 @@ void BM_SearchFirstAndTenNext(benchmark::State& state, Kind kind) {
   for (auto _ : state) {
     const Query& q = f.queries[kind][i++ % f.queries[kind].size()];
     FoundFlag found = searchFirst(f, search, kind, q);
-    for (int n = 0; n < kNextMatches && found == FoundFlag::kMore; ++n) found = searchNext(f, search);
+    for (int n = 0; n < kNextMatches && found == FoundFlag::kMore; ++n) found = searchNext(f, search, kind);
     if (found == FoundFlag::kNone) state.SkipWithError("a next match was lost");
   }
   state.SetItemsProcessed(state.iterations() * (1 + kNextMatches));
