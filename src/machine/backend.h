@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine/keys.h"
+#include "machine/picture.h"
 #include "machine/screen.h"
 
 namespace rw::machine {
@@ -55,6 +56,11 @@ class Backend {
   // Gives the terminal back as it was found; safe to call more than once.
   virtual void restore() = 0;
 
+  // Shows a picture full screen over the text screen; it stays until
+  // endPicture(), after which the next present() draws the text screen
+  // whole.  False when this back end cannot show pictures.
+  virtual bool showPicture(const Picture& p) { return false; }
+  virtual void endPicture() {}
   // Environment changes the next program needs when this one hands over
   // (the scripted back end passes on the keys not yet played).
   virtual void prepareHandOver() {}

@@ -70,6 +70,18 @@ void Machine::refresh() {
   presented_ = screen_.generation();
 }
 
+bool Machine::showPicture(const Picture& p) {
+  refresh();
+  return backend_->showPicture(p);
+}
+
+void Machine::endPicture() {
+  backend_->endPicture();
+  // The text screen has not changed, but the display has: draw it all.
+  presented_ = UINT64_MAX;
+  refresh();
+}
+
 void Machine::pump(int timeoutMs) {
   refresh();
   auto ev = backend_->waitInput(timeoutMs);

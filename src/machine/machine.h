@@ -88,6 +88,12 @@ class Machine {
   // Puts a key back at the front of the queue (for readers that peek).
   void unreadKey(const Key& key) { keys_.push_front(key); }
 
+  // --- pictures ---
+  // Shows a picture full screen (the PC's graphics mode); false when the
+  // display cannot.  endPicture() brings the text screen back as it was.
+  bool showPicture(const Picture& p);
+  void endPicture();
+
   // --- speaker ---
   void beep();
   // Frequencies below 37 Hz are silent, as the speaker statement ignores them.

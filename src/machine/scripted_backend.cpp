@@ -187,6 +187,22 @@ void ScriptedBackend::tone(int frequency, int ticks) {
   nowMs_ += static_cast<uint64_t>(ticks) * 1000 * 10 / 182;
 }
 
+bool ScriptedBackend::showPicture(const Picture& p) {
+  ++pictures_;
+  lastPicture_ = p;
+  pictureShowing_ = true;
+  if (!dumpFile_.empty()) {
+    std::ofstream out(dumpFile_, std::ios::app | std::ios::binary);
+    out << "==== picture " << p.width << " x " << p.height << "\n";
+  }
+  return true;
+}
+
+void ScriptedBackend::endPicture() {
+  pictureShowing_ = false;
+  if (!dumpFile_.empty()) std::ofstream(dumpFile_, std::ios::app | std::ios::binary) << "==== picture ended\n";
+}
+
 void ScriptedBackend::dumpScreen(const TextScreen& screen, std::string_view label) {
   if (dumpFile_.empty()) return;
   std::ofstream out(dumpFile_, std::ios::app | std::ios::binary);

@@ -62,6 +62,13 @@ class ScriptedBackend : public Backend {
 
   // What the program did, for the test to read.
   int beeps() const { return beeps_; }
+  // Pictures shown so far, and the last one; showing one and ending it are
+  // written to the dump file.
+  int picturesShown() const { return pictures_; }
+  const Picture& lastPicture() const { return lastPicture_; }
+  bool pictureShowing() const { return pictureShowing_; }
+  bool showPicture(const Picture& p) override;
+  void endPicture() override;
   const std::vector<std::pair<int, int>>& tones() const { return tones_; }  // (frequency, ticks)
   uint64_t elapsedMillis() const { return nowMs_ - startMs_; }
   const std::string& lastPresented() const { return lastPresented_; }
@@ -86,6 +93,9 @@ class ScriptedBackend : public Backend {
   uint64_t idleMs_ = 0;
   uint64_t waitUntilMs_ = 0;  // end of a {Wait N}
   int beeps_ = 0;
+  int pictures_ = 0;
+  Picture lastPicture_;
+  bool pictureShowing_ = false;
   std::vector<std::pair<int, int>> tones_;
   std::string lastPresented_;
   const TextScreen* screen_ = nullptr;
