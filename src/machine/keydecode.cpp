@@ -251,23 +251,37 @@ Decoded KeyDecoder::decodeEscape(std::string_view in, bool moreMayCome) {
   bool matched = false;
   Decoded fromAdded = decodeAdded(in, moreMayCome, matched);
   if (matched) return fromAdded;
+  if (in.size() >= 2 && in[1] == kEsc) return decodeEscapeBeforeKey(in, moreMayCome);
+  return decodeEscapeSequence(in, moreMayCome);
+}
 
+// Esc in front of a whole key sequence: how rxvt and terminals with "meta
+// sends escape" send Alt with a function key.  Only the one key after it is
+// looked at, never a third Esc: a long run of Escs (a paste, a stuck key)
+// is then a run of Esc keys read in constant time and stack each.
+Decoded KeyDecoder::decodeEscapeBeforeKey(std::string_view in, bool moreMayCome) {
+  std::string_view rest = in.substr(1);
+  bool matched = false;
+  Decoded inner = decodeAdded(rest, moreMayCome, matched);
+  if (!matched) {
+    if (rest.size() >= 2 && rest[1] == kEsc) return event(Key::character(ascii::kEsc), 1);
+    inner = decodeEscapeSequence(rest, moreMayCome);
+  }
+  if (inner.status == Decoded::Status::kNeedMore) return inner;
+  if (inner.status == Decoded::Status::kEvent && inner.event.kind == InputEvent::Kind::kKey &&
+      inner.event.key.isExtended()) {
+    Key withAlt = applyModifiers(inner.event.key, kAlt);
+    if (withAlt != inner.event.key) return event(withAlt, inner.consumed + 1);
+  }
+  return event(Key::character(ascii::kEsc), 1);
+}
+
+// One Esc and what follows it, the Esc not being followed by another.
+Decoded KeyDecoder::decodeEscapeSequence(std::string_view in, bool moreMayCome) {
   if (in.size() == 1) return moreMayCome ? needMore() : event(Key::character(ascii::kEsc), 1);
   auto b1 = static_cast<uint8_t>(in[1]);
   if (b1 == '[') return decodeCsi(in, moreMayCome);
   if (b1 == 'O') return decodeSs3(in, moreMayCome);
-  if (b1 == static_cast<uint8_t>(kEsc)) {
-    // Esc in front of a whole key sequence: how rxvt and terminals with
-    // "meta sends escape" send Alt with a function key.
-    Decoded inner = decode(in.substr(1), moreMayCome);
-    if (inner.status == Decoded::Status::kNeedMore) return inner;
-    if (inner.status == Decoded::Status::kEvent && inner.event.kind == InputEvent::Kind::kKey &&
-        inner.event.key.isExtended()) {
-      Key withAlt = applyModifiers(inner.event.key, kAlt);
-      if (withAlt != inner.event.key) return event(withAlt, inner.consumed + 1);
-    }
-    return event(Key::character(ascii::kEsc), 1);
-  }
   if (altable(b1)) return event(Key::extended(*altScanFor(static_cast<char>(b1))), 2);
   return event(Key::character(ascii::kEsc), 1);
 }

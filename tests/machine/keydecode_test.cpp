@@ -159,6 +159,34 @@ TEST(KeyDecoder, EscFollowedByAByteWithoutAltFormIsEscThenThatByte) {
   EXPECT_EQ(decodeAll(E + E + "[Z"), (std::vector<std::string>{"Esc", "Shift-Tab"}));
 }
 
+TEST(KeyDecoder, ALongRunOfEscsIsARunOfEscKeys) {
+  // A paste of Escs (or a key stuck down) once ran the stack out, one
+  // nested call per Esc.  Each Esc must be read on its own, whether the
+  // rest is known to be all there or more may still come.
+  const std::string run = std::string(1, '\0') + std::string(100000, '\x1b');
+  std::vector<std::string> expected(100001, "Esc");
+  expected[0] = "Scan-3";
+  EXPECT_EQ(decodeAll(run), expected);
+
+  KeyDecoder decoder;
+  std::string_view rest = run;
+  size_t escs = 0;
+  while (true) {
+    Decoded d = decoder.decode(rest, true);
+    if (d.status == Decoded::Status::kNeedMore) break;
+    ASSERT_EQ(d.status, Decoded::Status::kEvent);
+    if (rest.size() < run.size()) {
+      ASSERT_EQ(d.event.key, Key::character(ascii::kEsc));
+      ++escs;
+    }
+    rest.remove_prefix(d.consumed);
+  }
+  // The last two wait: they may yet be Alt with a function key.
+  EXPECT_EQ(escs, 100000u - 2);
+  EXPECT_EQ(rest, E + E);
+  EXPECT_EQ(decodeAll(decoder, E + E + E + "OP"), (std::vector<std::string>{"Esc", "Alt-F1"}));
+}
+
 TEST(KeyDecoder, KeysArrivingTogetherComeOutInOrder) {
   EXPECT_EQ(decodeAll("ab" + E + "[A" + E + "x" + E + "OP\r"),
             (std::vector<std::string>{"a", "b", "Up", "Alt-X", "F1", "Enter"}));
