@@ -348,6 +348,10 @@ Decoded KeyDecoder::decodeCsi(std::string_view in, bool moreMayCome) {
   if (in[i] == '<' || in[i] == '=' || in[i] == '>' || in[i] == '?') c.prefix = in[i++];
   int value = -1;
   bool digitsOnly = c.prefix == 0;
+  // Sub-parameters (after ':') are skipped: the first of a group counts.
+  // Byte by byte like the rest, so that the answer never depends on how
+  // the sequence was split between reads.
+  bool inSubParameters = false;
   for (;; ++i) {
     if (i >= in.size() || i >= kMaxSequence) {
       if (i >= kMaxSequence) return ignore(i);
@@ -355,21 +359,24 @@ Decoded KeyDecoder::decodeCsi(std::string_view in, bool moreMayCome) {
     }
     auto b = static_cast<uint8_t>(in[i]);
     if (b >= '0' && b <= '9') {
+      if (inSubParameters) continue;
       value = (value < 0 ? 0 : value) * 10 + (b - '0');
       if (value > 99999) value = 99999;
-    } else if (b == ';' || b == ':') {
-      c.params.push_back(value);
+    } else if (b == ';') {
+      if (!inSubParameters) c.params.push_back(value);
+      inSubParameters = false;
       value = -1;
-      if (b == ':') {  // sub-parameters: keep the first, skip the rest
-        while (i + 1 < in.size() && ((in[i + 1] >= '0' && in[i + 1] <= '9') || in[i + 1] == ':')) ++i;
-      }
+    } else if (b == ':') {
+      if (!inSubParameters) c.params.push_back(value);
+      inSubParameters = true;
+      value = -1;
     } else if (b >= 0x3C && b <= 0x3F) {
       digitsOnly = false;
     } else {
       break;
     }
   }
-  c.params.push_back(value);
+  if (!inSubParameters) c.params.push_back(value);
   // Intermediate bytes; rxvt ends its shifted keys with '$', which stands
   // where an intermediate byte would.
   size_t interStart = i;

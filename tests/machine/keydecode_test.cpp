@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRow{"any", E + "-", "Alt-Minus"}, KeyRow{"any", E + "=", "Alt-Equals"},
         KeyRow{"xterm modifyOtherKeys", E + "[27;3;97~", "Alt-A"},
         KeyRow{"CSI u", E + "[97;3u", "Alt-A"}, KeyRow{"CSI u", E + "[49;3u", "Alt-1"},
-        KeyRow{"CSI u", E + "[108;5u", "Ctrl-L"}, KeyRow{"CSI u", E + "[9;2u", "Shift-Tab"},
+        KeyRow{"CSI u", E + "[108;5u", "Ctrl-L"},
+        KeyRow{"kitty, shifted and base keys", E + "[97:65:97;3u", "Alt-A"}, KeyRow{"CSI u", E + "[9;2u", "Shift-Tab"},
         // xterm: cursor keys in both cursor modes, editing keys, F1..F10.
         KeyRow{"xterm", E + "[A", "Up"}, KeyRow{"xterm", E + "[B", "Down"}, KeyRow{"xterm", E + "[C", "Right"},
         KeyRow{"xterm", E + "[D", "Left"}, KeyRow{"xterm", E + "OA", "Up"}, KeyRow{"xterm", E + "OB", "Down"},

@@ -166,15 +166,17 @@ TEST_F(PtyTerminal, DrawsDecodesKeysFollowsResizesAndEndsOnHangUp) {
   type("\x03");
   EXPECT_EQ(nextReport(), "interrupt");
 
-  // Too small: the message replaces the screen; enlarged: the screen is back.
+  // Too small: the message replaces the screen, and keys typed meanwhile
+  // (which would act unseen) are dropped, all but Ctrl-C; enlarged: the
+  // screen is back.
   winsize small{};
   small.ws_row = 20;
   small.ws_col = 70;
   ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &small), 0);
   drawn_.clear();
-  type("x");
-  EXPECT_EQ(nextReport(), "x");
   EXPECT_TRUE(drawnEventually("enlarge"));
+  type("x\x1b[<0;12;7M\x1bOP\x03");
+  EXPECT_EQ(nextReport(), "interrupt");
   winsize full{};
   full.ws_row = 25;
   full.ws_col = 80;
