@@ -49,7 +49,8 @@ if [ -z "$clangxx" ]; then
 fi
 version=$("$clangxx" -dumpversion | cut -d. -f1)
 resource=$("$clangxx" -print-resource-dir)
-if ! ls "$resource"/lib/linux/libclang_rt.fuzzer-x86_64.a "$resource"/lib/*/libclang_rt.fuzzer.a >/dev/null 2>&1; then
+if ! compgen -G "$resource/lib/linux/libclang_rt.fuzzer-*.a" >/dev/null &&
+   ! compgen -G "$resource/lib/*/libclang_rt.fuzzer.a" >/dev/null; then
   echo "clang $version is there but its libFuzzer runtime is not." >&2
   echo "On Debian: apt-get install libclang-rt-$version-dev  (clang 14 and older: libclang-common-$version-dev)" >&2
   exit 1
