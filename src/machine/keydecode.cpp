@@ -383,6 +383,8 @@ Decoded KeyDecoder::decodeCsi(std::string_view in, bool moreMayCome) {
   auto isFinal = [&](size_t k) { return static_cast<uint8_t>(in[k]) >= 0x40 && static_cast<uint8_t>(in[k]) <= 0x7E; };
   bool rxvtShifted = digitsOnly && c.params.size() == 1 && i < in.size() && in[i] == '$' &&
                      (i + 1 == in.size() || !isFinal(i + 1));
+  // Whether a final byte follows the '$' decides; until it is known, wait.
+  if (rxvtShifted && i + 1 == in.size() && moreMayCome) return needMore();
   while (!rxvtShifted && i < in.size() && static_cast<uint8_t>(in[i]) >= 0x20 &&
          static_cast<uint8_t>(in[i]) <= 0x2F)
     ++i;

@@ -212,6 +212,7 @@ int runMainProgram(MainProgram& p) {
       if (p.options.f1 == 1) applyF1Mode(p.msg, p.texts);
       p.reportMode = ' ';
       p.mousePresent = p.options.mouse == 0 && p.machine.mouse().reset();
+      if (!p.mousePresent) p.machine.mouse().off();
 
       p.msg.clearRange(654, 678);
       p.dataPath = common::dataPathOf(p.options.pathF);

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyDecoder, UnfinishedSequencesWaitForMoreBytes) {
   for (std::string partial : {E, E + "[", E + "[2", E + "[21;", E + "[21;3", E + "O", E + "O1;", E + "[[",
                               E + "[<0;1", E + "[<0;10;5", E + "[M", E + "[M a", E + E, E + E + "[",
-                              E + E + "[21", std::string("\xc3"), std::string("\xe2\x94"),
+                              E + E + "[21", E + "[2$", std::string("\xc3"), std::string("\xe2\x94"),
                               std::string("\xf0\x9f\x98")}) {
     KeyDecoder decoder;
     EXPECT_EQ(decoder.decode(partial, true).status, Decoded::Status::kNeedMore)

@@ -159,6 +159,24 @@ TEST(ScriptedMachine, AWaitOfAnyLengthPassesInABoundedNumberOfPolls) {
   EXPECT_GE(pause.backend->elapsedMillis(), 3600u * 1000);
 }
 
+TEST(ScriptedMachine, TheTerminalReportsTheMouseOnlyWhileTheProgramWantsIt) {
+  // Mouse reports keep the user from selecting text in the terminal: they
+  // are asked for by the driver reset and stopped when the mouse is turned off.
+  struct Recording : ScriptedBackend {
+    std::vector<bool> calls;
+    void setMouseTracking(bool on) override { calls.push_back(on); }
+  };
+  auto owned = std::make_unique<Recording>();
+  Recording* backend = owned.get();
+  Machine machine(std::move(owned), DosFileSystem(::testing::TempDir()));
+  EXPECT_TRUE(backend->calls.empty());
+  EXPECT_TRUE(machine.mouse().reset());
+  machine.mouse().off();
+  EXPECT_FALSE(machine.mouse().present());
+  EXPECT_TRUE(machine.mouse().reset());
+  EXPECT_EQ(backend->calls, (std::vector<bool>{true, false, true}));
+}
+
 TEST(ScriptedMachine, MouseReportsOffTheScreenCountAsItsEdge) {
   Scripted s("");
   Mouse& mouse = s.machine.mouse();
