@@ -1,3 +1,12 @@
+// Terminal bytes to PC keys.
+//
+// Sections:
+//   tables       BIOS codes beyond keys.h, numbered and lettered keys, keypad
+//   modifiers    applyModifiers: xterm modifier bits to the PC's key codes
+//   decode       the front door: added sequences, text and UTF-8
+//   Esc forms    Esc alone, Esc before a key, Alt-letters, SS3, CSI (with
+//                the mouse reports and "CSI u"), each read byte by byte and
+//                bounded, so a split read or a flood of bytes decodes the same
 #include "machine/keydecode.h"
 
 #include <algorithm>
