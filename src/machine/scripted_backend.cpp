@@ -76,8 +76,8 @@ std::vector<ScriptStep> parseKeyScript(std::string_view script) {
       }
       auto close = script.find('}', i + 1);
       // A brace opened inside a name means the name was never closed.
-      auto reopen = script.find('{', i + 1);
-      if (close == std::string_view::npos || reopen < close)
+      if (close == std::string_view::npos ||
+          script.substr(i + 1, close - i - 1).find('{') != std::string_view::npos)
         throw KeyScriptError("a { at character " + std::to_string(i + 1) + " is not closed by }");
       // "{}}" is the key }: a name is never empty, so the first } is the name.
       if (close == i + 1 && i + 2 < script.size() && script[i + 2] == '}') ++close;
@@ -87,7 +87,8 @@ std::vector<ScriptStep> parseKeyScript(std::string_view script) {
     }
     char32_t cp = 0;
     int n = decodeUtf8(script.substr(i), cp);
-    if (n <= 0) throw KeyScriptError("the text at character " + std::to_string(i + 1) + " is not UTF-8");
+    const std::string at = std::to_string(i + 1);
+    if (n <= 0) throw KeyScriptError("the text at character " + at + " is not UTF-8");
     i += static_cast<size_t>(n);
     uint8_t byte;
     if (cp < 128) {
@@ -95,7 +96,7 @@ std::vector<ScriptStep> parseKeyScript(std::string_view script) {
     } else if (auto b = unicodeToCp437(cp)) {
       byte = *b;
     } else {
-      throw KeyScriptError("the character at " + std::to_string(i) + " has no code page 437 form");
+      throw KeyScriptError("the character at " + at + " has no code page 437 form");
     }
     steps.push_back({ScriptStep::Kind::kKey, Key::character(byte)});
   }

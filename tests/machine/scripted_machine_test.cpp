@@ -92,6 +92,7 @@ TEST(KeyScript, BadScriptsAreRefusedNamingTheBadPart) {
       {"{Wait}", "{Wait}"},
       {"{Snap 2}", "{Snap 2}"},
       {"a\xff", "character 2 "},
+      {"x\xe2\x82\xac", "at 2 has no code page 437 form"},
   };
   for (const auto& c : cases) {
     try {
