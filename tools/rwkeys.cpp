@@ -97,6 +97,7 @@ void showLog(TextScreen& s, const std::deque<std::string>& log) {
 
 int run() {
   auto backend = rw::machine::makeTerminalBackend();
+  backend->setMouseTracking(true);  // the point of the tool: show every mouse report
   TextScreen screen;
   frame(screen);
   std::deque<std::string> log;

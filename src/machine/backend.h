@@ -53,6 +53,11 @@ class Backend {
   // True when the display has no colour (the BIOS would report video mode 7).
   virtual bool monochrome() const = 0;
 
+  // Whether the program wants mouse reports (it has reset the mouse driver
+  // and not turned the mouse off).  A terminal reporting the mouse keeps
+  // the user from selecting text with it, so reports are off until asked for.
+  virtual void setMouseTracking(bool on) {}
+
   // Gives the terminal back as it was found; safe to call more than once.
   virtual void restore() = 0;
 

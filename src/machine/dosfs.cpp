@@ -1,5 +1,14 @@
 // Drive letters over host folders, DOS name resolution, directory services
 // and the NUL, SCRN: and LPTn devices.
+//
+// Sections:
+//   helpers      name parsing, devices by name, wildcards, dot segments
+//   drives       mapping letters, the current drive and directory, root checks
+//   names        the per-folder name cache, resolve() and its steps (devices,
+//                dot segments, the host walk), wildcard matches
+//   services     existence test, size, stamps, free space, delete, rename,
+//                folders, listings
+//   channels     opening files and devices, copying
 #include "machine/dosfs.h"
 
 #include <fcntl.h>
@@ -15,6 +24,15 @@
 #include "machine/cp437.h"
 
 namespace rw::machine {
+
+// A DOS name taken apart: drive, whether it starts at the root, and its
+// components as written.
+struct ParsedDosName {
+  char drive = 0;  // 0 = current drive
+  bool absolute = false;
+  std::vector<std::string> parts;
+  bool endsAtFolder = false;  // empty after the drive, or a trailing "\"
+};
 
 namespace {
 
@@ -57,19 +75,10 @@ bool invalidComponent(std::string_view c) {
 
 bool hasWildcard(std::string_view c) { return c.find_first_of("*?") != std::string_view::npos; }
 
-// A DOS name taken apart: drive, whether it starts at the root, and its
-// components as written.
-struct ParsedName {
-  char drive = 0;  // 0 = current drive
-  bool absolute = false;
-  std::vector<std::string> parts;
-  bool endsAtFolder = false;  // empty after the drive, or a trailing "\"
-};
-
-ParsedName parse(std::string_view name) {
+ParsedDosName parse(std::string_view name) {
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
   while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-  ParsedName p;
+  ParsedDosName p;
   if (name.size() >= 2 && name[1] == ':' && isLetter(name[0])) {
     p.drive = upperAscii(name[0]);
     name.remove_prefix(2);
@@ -126,6 +135,56 @@ bool globMatch(std::string_view pat, std::string_view name) {
   }
   while (p < pat.size() && pat[p] == '*') ++p;
   return p == pat.size();
+}
+
+std::string trimBlanks(std::string_view name) {
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+  return std::string(name);
+}
+
+ResolvedName screenDevice() {
+  ResolvedName r;
+  r.kind = ResolvedName::Kind::kScreen;
+  r.dosPath = "SCRN:";
+  r.exists = true;
+  return r;
+}
+
+// The components of a name from its drive's root, in capitals.
+struct DosComponents {
+  std::vector<std::string> parts;
+  bool folderForm = false;  // the name ends at a folder ("\", ".", "..")
+  bool malformed = false;   // a component is empty, holds a bad character, or a wildcard before the end
+};
+
+// Starts from the current directory `cwd` unless the name is absolute and
+// applies "." and ".."; ".." at the root stays there, as DOS does.
+DosComponents applyDotSegments(const ParsedDosName& p, const std::vector<std::string>& cwd) {
+  DosComponents out;
+  out.parts = p.absolute ? std::vector<std::string>{} : cwd;
+  out.folderForm = p.endsAtFolder;
+  for (size_t i = 0; i < p.parts.size(); ++i) {
+    std::string c = p.parts[i];
+    bool last = i + 1 == p.parts.size();
+    if (c == ".") {
+      if (last) out.folderForm = true;
+      continue;
+    }
+    if (c == "..") {
+      if (!out.parts.empty()) out.parts.pop_back();
+      if (last) out.folderForm = true;
+      continue;
+    }
+    // "NAME." is "NAME" to DOS; a name of dots only is not a name.
+    if (!hasWildcard(c)) {
+      while (!c.empty() && c.back() == '.') c.pop_back();
+    }
+    if (c.empty() || invalidComponent(c) || (!last && hasWildcard(c))) out.malformed = true;
+    if (c.empty()) c = p.parts[i];
+    out.parts.push_back(upper(c));
+  }
+  return out;
 }
 
 DosStatus resolutionFailure(const ResolvedName& r, std::string_view asked) {
@@ -328,105 +387,92 @@ std::optional<std::string> DosFileSystem::findHostName(const std::string& hostFo
   return direct();
 }
 
+// Resolution in steps: the screen device by its own name; a device in the
+// final place (its folder resolved first); otherwise the components from
+// the drive's root with "." and ".." applied, then walked on the host.
 ResolvedName DosFileSystem::resolve(std::string_view dosName) const {
-  ResolvedName r;
-  std::string trimmed(dosName);
-  while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
-  while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t')) trimmed.erase(0, 1);
+  std::string trimmed = trimBlanks(dosName);
+  if (upper(trimmed) == "SCRN:") return screenDevice();
 
-  if (upper(trimmed) == "SCRN:") {
-    r.kind = ResolvedName::Kind::kScreen;
-    r.dosPath = "SCRN:";
-    r.exists = true;
-    return r;
-  }
-
-  ParsedName p = parse(trimmed);
-  r.drive = p.drive != 0 ? p.drive : current_;
-  const Drive* d = drive(r.drive);
-
-  // A device name in the final place: the folders before it must exist
-  // (DOS answers "C:\DATA\NUL" only when C:\DATA is there).
+  ParsedDosName p = parse(trimmed);
+  const char letter = p.drive != 0 ? p.drive : current_;
   int port = 0;
-  std::optional<ResolvedName::Kind> device;
-  if (!p.parts.empty() && !p.endsAtFolder) device = deviceOf(p.parts.back(), &port);
-  if (device) {
-    std::string deviceName = *device == ResolvedName::Kind::kNul      ? "NUL"
-                             : *device == ResolvedName::Kind::kScreen ? "CON"
-                                                                      : "LPT" + std::to_string(port);
-    p.parts.pop_back();
-    if (p.parts.empty() && p.drive == 0 && !p.absolute) {
-      r.kind = *device;
-      r.printerPort = port;
-      r.dosPath = deviceName;
-      r.exists = true;
-      return r;
-    }
-    p.endsAtFolder = true;
-    std::string folderName = p.drive != 0 ? std::string(1, p.drive) + ":" : std::string();
-    if (p.absolute) folderName += "\\";
-    for (size_t i = 0; i < p.parts.size(); ++i) folderName += (i ? "\\" : "") + p.parts[i];
-    ResolvedName folder = resolve(folderName.empty() ? std::string(1, r.drive) + ":" : folderName);
-    r = folder;
-    r.kind = *device;
-    r.printerPort = port;
-    r.dosPath = deviceName;
-    if (r.error == DosError::kNone && !(folder.exists && folder.isFolder)) r.error = DosError::kPathNotFound;
-    r.exists = r.error == DosError::kNone;
-    r.isFolder = false;
-    r.folderForm = false;
-    r.finalName = deviceName;
-    return r;
+  if (!p.parts.empty() && !p.endsAtFolder) {
+    if (auto device = deviceOf(p.parts.back(), &port)) return resolveDevice(p, letter, *device, port);
   }
 
+  ResolvedName r;
+  r.drive = letter;
+  const Drive* d = drive(letter);
   if (d == nullptr || !d->mapped) {
     r.error = DosError::kInvalidDrive;
     return r;
   }
 
-  // The components from the drive's root, "." and ".." applied; ".." at
-  // the root stays there.
-  std::vector<std::string> parts = p.absolute ? std::vector<std::string>{} : d->cwd;
-  bool malformed = false;
-  r.folderForm = p.endsAtFolder;
-  for (size_t i = 0; i < p.parts.size(); ++i) {
-    std::string c = p.parts[i];
-    bool last = i + 1 == p.parts.size();
-    if (c == ".") {
-      if (last) r.folderForm = true;
-      continue;
-    }
-    if (c == "..") {
-      if (!parts.empty()) parts.pop_back();
-      if (last) r.folderForm = true;
-      continue;
-    }
-    // "NAME." is "NAME" to DOS; a name of dots only is not a name.
-    if (!hasWildcard(c)) {
-      while (!c.empty() && c.back() == '.') c.pop_back();
-    }
-    if (c.empty() || invalidComponent(c) || (!last && hasWildcard(c))) malformed = true;
-    if (c.empty()) c = p.parts[i];
-    parts.push_back(upper(c));
-  }
+  DosComponents path = applyDotSegments(p, d->cwd);
+  r.folderForm = path.folderForm;
+  r.dosPath = std::string(1, letter) + ":\\";
+  for (size_t i = 0; i < path.parts.size(); ++i) r.dosPath += (i ? "\\" : "") + path.parts[i];
 
-  r.dosPath = std::string(1, r.drive) + ":\\";
-  for (size_t i = 0; i < parts.size(); ++i) r.dosPath += (i ? "\\" : "") + parts[i];
-
-  r.error = checkRoot(r.drive);
+  r.error = checkRoot(letter);
   r.hostFolder = d->hostRoot;
   r.hostPath = d->hostRoot;
-  if (parts.empty()) {
+  if (path.parts.empty()) {
     r.folderForm = true;
     r.exists = r.error == DosError::kNone;
     r.isFolder = r.exists;
     return r;
   }
-  r.finalName = parts.back();
+  r.finalName = path.parts.back();
   r.wildcard = hasWildcard(r.finalName);
   if (r.error != DosError::kNone) return r;
-  if (malformed) r.error = DosError::kPathNotFound;
+  if (path.malformed) r.error = DosError::kPathNotFound;
 
+  walkHost(path.parts, r);
+  if (r.folderForm && r.exists && !r.isFolder) r.error = DosError::kPathNotFound;
+  return r;
+}
+
+// A device in the final place: the folders before it must exist (DOS
+// answers "C:\DATA\NUL" only when C:\DATA is there); a bare device name
+// needs no folder.
+ResolvedName DosFileSystem::resolveDevice(const ParsedDosName& p, char letter, ResolvedName::Kind kind,
+                                          int port) const {
+  std::string deviceName = kind == ResolvedName::Kind::kNul      ? "NUL"
+                           : kind == ResolvedName::Kind::kScreen ? "CON"
+                                                                 : "LPT" + std::to_string(port);
+  ResolvedName r;
+  if (p.parts.size() == 1 && p.drive == 0 && !p.absolute) {
+    r.drive = letter;
+    r.kind = kind;
+    r.printerPort = port;
+    r.dosPath = deviceName;
+    r.exists = true;
+    return r;
+  }
+  std::string folderName = p.drive != 0 ? std::string(1, p.drive) + ":" : std::string();
+  if (p.absolute) folderName += "\\";
+  for (size_t i = 0; i + 1 < p.parts.size(); ++i) folderName += (i ? "\\" : "") + p.parts[i];
+  ResolvedName folder = resolve(folderName.empty() ? std::string(1, letter) + ":" : folderName);
+  r = folder;
+  r.kind = kind;
+  r.printerPort = port;
+  r.dosPath = deviceName;
+  if (r.error == DosError::kNone && !(folder.exists && folder.isFolder)) r.error = DosError::kPathNotFound;
+  r.exists = r.error == DosError::kNone;
+  r.isFolder = false;
+  r.folderForm = false;
+  r.finalName = deviceName;
+  return r;
+}
+
+// Finds each component on the host, one folder at a time, ignoring case.
+// From the first one missing (or a folder that cannot be searched) on, the
+// rest is only joined on as given, in capitals, so that a file about to be
+// created gets its name.  The host names joined are names listed in their
+// folder or the DOS names themselves, neither ever "." or "..", so the
+// path stays below the drive's folder.
+void DosFileSystem::walkHost(const std::vector<std::string>& parts, ResolvedName& r) const {
   bool pathBroken = r.error != DosError::kNone;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
@@ -459,8 +505,6 @@ ResolvedName DosFileSystem::resolve(std::string_view dosName) const {
       }
     }
   }
-  if (r.folderForm && r.exists && !r.isFolder) r.error = DosError::kPathNotFound;
-  return r;
 }
 
 std::vector<DirEntry> DosFileSystem::matches(const ResolvedName& where, int* err) const {

@@ -55,6 +55,9 @@ struct ResolvedName {
   bool wildcard = false;    // the final component holds * or ?
 };
 
+// A DOS name taken apart (drive, root, components); dosfs.cpp's own.
+struct ParsedDosName;
+
 // One name in a folder listing.
 struct DirEntry {
   std::string name;      // as the programs see it: code page 437, in capitals
@@ -175,6 +178,10 @@ class DosFileSystem {
                                           int* err) const;
   void forget(const std::string& hostFolder) const { folders_.erase(hostFolder); }
   std::vector<DirEntry> matches(const ResolvedName& where, int* err) const;
+  // Steps of resolve(): a device in the final place, and the walk of the
+  // components on the host.
+  ResolvedName resolveDevice(const ParsedDosName& p, char letter, ResolvedName::Kind kind, int port) const;
+  void walkHost(const std::vector<std::string>& parts, ResolvedName& r) const;
 
   HostIo io_;
   std::array<Drive, 26> drives_{};

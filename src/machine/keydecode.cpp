@@ -1,3 +1,12 @@
+// Terminal bytes to PC keys.
+//
+// Sections:
+//   tables       BIOS codes beyond keys.h, numbered and lettered keys, keypad
+//   modifiers    applyModifiers: xterm modifier bits to the PC's key codes
+//   decode       the front door: added sequences, text and UTF-8
+//   Esc forms    Esc alone, Esc before a key, Alt-letters, SS3, CSI (with
+//                the mouse reports and "CSI u"), each read byte by byte and
+//                bounded, so a split read or a flood of bytes decodes the same
 #include "machine/keydecode.h"
 
 #include <algorithm>
@@ -251,23 +260,37 @@ Decoded KeyDecoder::decodeEscape(std::string_view in, bool moreMayCome) {
   bool matched = false;
   Decoded fromAdded = decodeAdded(in, moreMayCome, matched);
   if (matched) return fromAdded;
+  if (in.size() >= 2 && in[1] == kEsc) return decodeEscapeBeforeKey(in, moreMayCome);
+  return decodeEscapeSequence(in, moreMayCome);
+}
 
+// Esc in front of a whole key sequence: how rxvt and terminals with "meta
+// sends escape" send Alt with a function key.  Only the one key after it is
+// looked at, never a third Esc: a long run of Escs (a paste, a stuck key)
+// is then a run of Esc keys read in constant time and stack each.
+Decoded KeyDecoder::decodeEscapeBeforeKey(std::string_view in, bool moreMayCome) {
+  std::string_view rest = in.substr(1);
+  bool matched = false;
+  Decoded inner = decodeAdded(rest, moreMayCome, matched);
+  if (!matched) {
+    if (rest.size() >= 2 && rest[1] == kEsc) return event(Key::character(ascii::kEsc), 1);
+    inner = decodeEscapeSequence(rest, moreMayCome);
+  }
+  if (inner.status == Decoded::Status::kNeedMore) return inner;
+  if (inner.status == Decoded::Status::kEvent && inner.event.kind == InputEvent::Kind::kKey &&
+      inner.event.key.isExtended()) {
+    Key withAlt = applyModifiers(inner.event.key, kAlt);
+    if (withAlt != inner.event.key) return event(withAlt, inner.consumed + 1);
+  }
+  return event(Key::character(ascii::kEsc), 1);
+}
+
+// One Esc and what follows it, the Esc not being followed by another.
+Decoded KeyDecoder::decodeEscapeSequence(std::string_view in, bool moreMayCome) {
   if (in.size() == 1) return moreMayCome ? needMore() : event(Key::character(ascii::kEsc), 1);
   auto b1 = static_cast<uint8_t>(in[1]);
   if (b1 == '[') return decodeCsi(in, moreMayCome);
   if (b1 == 'O') return decodeSs3(in, moreMayCome);
-  if (b1 == static_cast<uint8_t>(kEsc)) {
-    // Esc in front of a whole key sequence: how rxvt and terminals with
-    // "meta sends escape" send Alt with a function key.
-    Decoded inner = decode(in.substr(1), moreMayCome);
-    if (inner.status == Decoded::Status::kNeedMore) return inner;
-    if (inner.status == Decoded::Status::kEvent && inner.event.kind == InputEvent::Kind::kKey &&
-        inner.event.key.isExtended()) {
-      Key withAlt = applyModifiers(inner.event.key, kAlt);
-      if (withAlt != inner.event.key) return event(withAlt, inner.consumed + 1);
-    }
-    return event(Key::character(ascii::kEsc), 1);
-  }
   if (altable(b1)) return event(Key::extended(*altScanFor(static_cast<char>(b1))), 2);
   return event(Key::character(ascii::kEsc), 1);
 }
@@ -334,6 +357,10 @@ Decoded KeyDecoder::decodeCsi(std::string_view in, bool moreMayCome) {
   if (in[i] == '<' || in[i] == '=' || in[i] == '>' || in[i] == '?') c.prefix = in[i++];
   int value = -1;
   bool digitsOnly = c.prefix == 0;
+  // Sub-parameters (after ':') are skipped: the first of a group counts.
+  // Byte by byte like the rest, so that the answer never depends on how
+  // the sequence was split between reads.
+  bool inSubParameters = false;
   for (;; ++i) {
     if (i >= in.size() || i >= kMaxSequence) {
       if (i >= kMaxSequence) return ignore(i);
@@ -341,27 +368,32 @@ Decoded KeyDecoder::decodeCsi(std::string_view in, bool moreMayCome) {
     }
     auto b = static_cast<uint8_t>(in[i]);
     if (b >= '0' && b <= '9') {
+      if (inSubParameters) continue;
       value = (value < 0 ? 0 : value) * 10 + (b - '0');
       if (value > 99999) value = 99999;
-    } else if (b == ';' || b == ':') {
-      c.params.push_back(value);
+    } else if (b == ';') {
+      if (!inSubParameters) c.params.push_back(value);
+      inSubParameters = false;
       value = -1;
-      if (b == ':') {  // sub-parameters: keep the first, skip the rest
-        while (i + 1 < in.size() && ((in[i + 1] >= '0' && in[i + 1] <= '9') || in[i + 1] == ':')) ++i;
-      }
+    } else if (b == ':') {
+      if (!inSubParameters) c.params.push_back(value);
+      inSubParameters = true;
+      value = -1;
     } else if (b >= 0x3C && b <= 0x3F) {
       digitsOnly = false;
     } else {
       break;
     }
   }
-  c.params.push_back(value);
+  if (!inSubParameters) c.params.push_back(value);
   // Intermediate bytes; rxvt ends its shifted keys with '$', which stands
   // where an intermediate byte would.
   size_t interStart = i;
   auto isFinal = [&](size_t k) { return static_cast<uint8_t>(in[k]) >= 0x40 && static_cast<uint8_t>(in[k]) <= 0x7E; };
   bool rxvtShifted = digitsOnly && c.params.size() == 1 && i < in.size() && in[i] == '$' &&
                      (i + 1 == in.size() || !isFinal(i + 1));
+  // Whether a final byte follows the '$' decides; until it is known, wait.
+  if (rxvtShifted && i + 1 == in.size() && moreMayCome) return needMore();
   while (!rxvtShifted && i < in.size() && static_cast<uint8_t>(in[i]) >= 0x20 &&
          static_cast<uint8_t>(in[i]) <= 0x2F)
     ++i;

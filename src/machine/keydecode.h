@@ -54,6 +54,8 @@ class KeyDecoder {
 
  private:
   Decoded decodeEscape(std::string_view in, bool moreMayCome);
+  Decoded decodeEscapeBeforeKey(std::string_view in, bool moreMayCome);
+  Decoded decodeEscapeSequence(std::string_view in, bool moreMayCome);
   Decoded decodeCsi(std::string_view in, bool moreMayCome);
   Decoded decodeSs3(std::string_view in, bool moreMayCome);
   Decoded decodeAdded(std::string_view in, bool moreMayCome, bool& matched) const;

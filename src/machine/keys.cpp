@@ -102,10 +102,14 @@ std::optional<Key> keyFromName(std::string_view name) {
   for (const auto& n : namedKeys())
     if (equalsIgnoreCase(n.name, name)) return n.key;
   if (name.size() == 1) return Key::character(static_cast<uint8_t>(name[0]));
+  // The number after `prefix`, -1 when there is none; every number named
+  // here is below 1000, so more digits than that (F9999999999) are no key.
   auto numberAfter = [&](std::string_view prefix) -> int {
     if (name.size() <= prefix.size() || !equalsIgnoreCase(name.substr(0, prefix.size()), prefix)) return -1;
+    std::string_view digits = name.substr(prefix.size());
+    if (digits.size() > 3) return -1;
     int v = 0;
-    for (char c : name.substr(prefix.size())) {
+    for (char c : digits) {
       if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
       v = v * 10 + (c - '0');
     }

@@ -33,7 +33,15 @@ bool Mouse::reset() {
   buttons_ = 0;
   x_ = 320;
   y_ = 96;
+  if (backend_) backend_->setMouseTracking(present_);
   return present_;
+}
+
+void Mouse::off() {
+  present_ = false;
+  buttons_ = 0;
+  lastRow_ = lastCol_ = 0;  // reports after the next reset start afresh
+  if (backend_) backend_->setMouseTracking(false);
 }
 
 void Mouse::setPosition(int x, int y) {
@@ -42,6 +50,8 @@ void Mouse::setPosition(int x, int y) {
 }
 
 void Mouse::report(int row, int col, int buttons) {
+  row = std::clamp(row, 1, TextScreen::kRows);
+  col = std::clamp(col, 1, TextScreen::kCols);
   if (lastRow_ != 0) setPosition(x_ + (col - lastCol_) * 8, y_ + (row - lastRow_) * 8);
   lastRow_ = row;
   lastCol_ = col;
@@ -54,7 +64,9 @@ Machine::Machine(std::unique_ptr<Backend> backend)
     : Machine(std::move(backend), DosFileSystem::fromEnvironment()) {}
 
 Machine::Machine(std::unique_ptr<Backend> backend, DosFileSystem dos)
-    : backend_(std::move(backend)), dos_(std::move(dos)) {}
+    : backend_(std::move(backend)), dos_(std::move(dos)) {
+  mouse_.backend_ = backend_.get();
+}
 
 Machine::~Machine() { backend_->restore(); }
 

@@ -37,18 +37,25 @@ class Machine;
 // reference point and watch it drift see the movement they expect.
 class Mouse {
  public:
-  // Driver reset: true when a mouse is present.
+  // Driver reset: true when a mouse is present.  From then on the terminal
+  // reports the mouse.
   bool reset();
+  // The program wants no mouse (its option says so): the terminal stops
+  // reporting it, so that text on it can be selected again, until the next
+  // reset().
+  void off();
   bool present() const { return present_; }
   int x() const { return x_; }
   int y() const { return y_; }
   int buttons() const { return buttons_; }
   void setPosition(int x, int y);
 
-  // Fed by the machine from back-end reports.
+  // Fed by the machine from back-end reports; cells off the screen count
+  // as its nearest edge.
   void report(int row, int col, int buttons);
 
  private:
+  Backend* backend_ = nullptr;  // told when reports are wanted; set by the Machine
   bool present_ = false;
   bool available_ = true;
   int x_ = 320, y_ = 96;

@@ -1,5 +1,10 @@
 // The parallel printer ports: mapping, the status register model, and the
 // output streams to host files and print commands.
+//
+// Sections:
+//   helpers        host paths, a command's program word and whether it exists
+//   PrinterPorts   mapping a port to a file or command, its status byte, opening
+//   PrinterStream  appending to a file or piping to a command, and the end of a job
 #include "machine/printer.h"
 
 #include <fcntl.h>

@@ -2,25 +2,71 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "machine/cp437.h"
 
 namespace rw::machine {
 
+namespace {
+
+// A whole number of at most ten digits, nothing else (no sign, no blanks).
+std::optional<int64_t> wholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// "R,C" with R and C on the text screen.
+bool screenCell(std::string_view args, int& row, int& col) {
+  auto comma = args.find(',');
+  if (comma == std::string_view::npos) return false;
+  auto r = wholeNumber(args.substr(0, comma));
+  auto c = wholeNumber(args.substr(comma + 1));
+  if (!r || !c || *r < 1 || *r > TextScreen::kRows || *c < 1 || *c > TextScreen::kCols) return false;
+  row = static_cast<int>(*r);
+  col = static_cast<int>(*c);
+  return true;
+}
+
+// What a {...} holds: a directive or a key name.
+ScriptStep braced(std::string_view name) {
+  ScriptStep step;
+  auto space = name.find(' ');
+  std::string_view word = name.substr(0, space);
+  std::string_view args = space == std::string_view::npos ? std::string_view{} : name.substr(space + 1);
+  if (word == "Wait") {
+    step.kind = ScriptStep::Kind::kWait;
+    auto n = wholeNumber(args);
+    if (!n || *n > kMaxScriptWaitSeconds)
+      throw KeyScriptError("{" + std::string(name) + "} is not a wait of 0 to " +
+                           std::to_string(kMaxScriptWaitSeconds) + " seconds");
+    step.seconds = static_cast<int>(*n);
+  } else if (word == "Mouse" || word == "Click") {
+    step.kind = word == "Mouse" ? ScriptStep::Kind::kMouse : ScriptStep::Kind::kClick;
+    if (!screenCell(args, step.row, step.col))
+      throw KeyScriptError("{" + std::string(name) + "} does not name a row 1 to " +
+                           std::to_string(TextScreen::kRows) + " and a column 1 to " +
+                           std::to_string(TextScreen::kCols));
+  } else if (word == "Snap" && args.empty() && space == std::string_view::npos) {
+    step.kind = ScriptStep::Kind::kSnap;
+  } else {
+    auto key = keyFromName(name);
+    if (!key) throw KeyScriptError("unknown key {" + std::string(name) + "}");
+    step.key = *key;
+  }
+  return step;
+}
+
+}  // namespace
+
 std::vector<ScriptStep> parseKeyScript(std::string_view script) {
   std::vector<ScriptStep> steps;
   size_t i = 0;
-  auto twoNumbers = [](std::string_view args, int& a, int& b) {
-    auto comma = args.find(',');
-    if (comma == std::string_view::npos) return false;
-    try {
-      a = std::stoi(std::string(args.substr(0, comma)));
-      b = std::stoi(std::string(args.substr(comma + 1)));
-    } catch (...) {
-      return false;
-    }
-    return true;
-  };
   while (i < script.size()) {
     if (script[i] == '{') {
       if (i + 1 < script.size() && script[i + 1] == '{') {
@@ -28,38 +74,21 @@ std::vector<ScriptStep> parseKeyScript(std::string_view script) {
         i += 2;
         continue;
       }
-      auto close = script.find('}', i);
-      if (close == std::string_view::npos) throw std::invalid_argument("unclosed { in key script");
-      std::string_view name = script.substr(i + 1, close - i - 1);
+      auto close = script.find('}', i + 1);
+      // A brace opened inside a name means the name was never closed.
+      if (close == std::string_view::npos ||
+          script.substr(i + 1, close - i - 1).find('{') != std::string_view::npos)
+        throw KeyScriptError("a { at character " + std::to_string(i + 1) + " is not closed by }");
+      // "{}}" is the key }: a name is never empty, so the first } is the name.
+      if (close == i + 1 && i + 2 < script.size() && script[i + 2] == '}') ++close;
+      steps.push_back(braced(script.substr(i + 1, close - i - 1)));
       i = close + 1;
-      ScriptStep step;
-      auto space = name.find(' ');
-      std::string_view word = name.substr(0, space);
-      std::string_view args = space == std::string_view::npos ? std::string_view{} : name.substr(space + 1);
-      if (word == "Wait") {
-        step.kind = ScriptStep::Kind::kWait;
-        try {
-          step.seconds = std::stoi(std::string(args));
-        } catch (...) {
-          throw std::invalid_argument("bad {Wait} in key script");
-        }
-      } else if (word == "Mouse" || word == "Click") {
-        step.kind = word == "Mouse" ? ScriptStep::Kind::kMouse : ScriptStep::Kind::kClick;
-        if (!twoNumbers(args, step.row, step.col))
-          throw std::invalid_argument("bad {" + std::string(word) + "} in key script");
-      } else if (word == "Snap") {
-        step.kind = ScriptStep::Kind::kSnap;
-      } else {
-        auto key = keyFromName(name);
-        if (!key) throw std::invalid_argument("unknown key {" + std::string(name) + "} in key script");
-        step.key = *key;
-      }
-      steps.push_back(step);
       continue;
     }
     char32_t cp = 0;
     int n = decodeUtf8(script.substr(i), cp);
-    if (n <= 0) throw std::invalid_argument("key script is not UTF-8");
+    const std::string at = std::to_string(i + 1);
+    if (n <= 0) throw KeyScriptError("the text at character " + at + " is not UTF-8");
     i += static_cast<size_t>(n);
     uint8_t byte;
     if (cp < 128) {
@@ -67,7 +96,7 @@ std::vector<ScriptStep> parseKeyScript(std::string_view script) {
     } else if (auto b = unicodeToCp437(cp)) {
       byte = *b;
     } else {
-      throw std::invalid_argument("key script holds a character without a code page 437 form");
+      throw KeyScriptError("the character at " + at + " has no code page 437 form");
     }
     steps.push_back({ScriptStep::Kind::kKey, Key::character(byte)});
   }
@@ -91,11 +120,13 @@ std::string formatKeyScript(const std::vector<ScriptStep>& steps) {
         out += "{Snap}";
         break;
       case ScriptStep::Kind::kKey: {
+        // Written as the parser reads it back: printable ASCII as itself
+        // (the brace that opens names doubled), the upper half as its
+        // Unicode glyph, everything else by name.
         const Key& k = s.key;
-        if (!k.isExtended() && k.ch >= 32 && k.ch < 127 && k.ch != '{' && k.ch != '}') {
+        if (!k.isExtended() && k.ch >= 32 && k.ch < 127) {
           out += static_cast<char>(k.ch);
-        } else if (k == Key::character('{')) {
-          out += "{{";
+          if (k.ch == '{') out += '{';
         } else if (!k.isExtended() && k.ch >= 128) {
           appendUtf8(out, cp437ToUnicode(k.ch));
         } else {
@@ -134,10 +165,15 @@ std::optional<InputEvent> ScriptedBackend::waitInput(int timeoutMs) {
   }
   while (true) {
     if (waitUntilMs_ > nowMs_) {
-      // Inside a {Wait}: time passes up to its end, no input arrives.
-      uint64_t step = std::min<uint64_t>(timeout, waitUntilMs_ - nowMs_);
+      // Inside a {Wait}: time passes up to its end, no input arrives.  A
+      // poll that waits at all lets at least a slice of the wait pass, so
+      // that a program polling in short steps gets through a wait of any
+      // length in a bounded number of polls; a poll that does not wait
+      // lets no time pass.
+      uint64_t step = timeout == 0 ? 0 : std::max(timeout, waitSliceMs_);
+      step = std::min(step, waitUntilMs_ - nowMs_);
       nowMs_ += step;
-      if (nowMs_ < waitUntilMs_ || step == timeout) return std::nullopt;
+      if (nowMs_ < waitUntilMs_ || step >= timeout) return std::nullopt;
     }
     if (steps_.empty()) {
       nowMs_ += timeout;
@@ -151,6 +187,7 @@ std::optional<InputEvent> ScriptedBackend::waitInput(int timeoutMs) {
     switch (s.kind) {
       case ScriptStep::Kind::kWait:
         waitUntilMs_ = nowMs_ + static_cast<uint64_t>(s.seconds) * 1000;
+        waitSliceMs_ = static_cast<uint64_t>(s.seconds) * 1000 / kWaitSlices;
         continue;
       case ScriptStep::Kind::kSnap:
         if (screen_) dumpScreen(*screen_, "snap");

@@ -4,11 +4,14 @@
 //
 // Script syntax: characters type themselves (UTF-8, turned into code page
 // 437); {Name} is a named key as keyFromName reads it ({Enter}, {F10},
-// {Alt-A}, {Shift-Tab}, {Chr-200} ...); {{ is a literal '{'.  Directives:
-//   {Wait N}        N seconds pass with no input
-//   {Mouse R,C}     the pointer moves to row R, column C
+// {Alt-A}, {Shift-Tab}, {Chr-200} ...); {{ is a literal '{' and {}} a
+// '}' (a '}' alone types itself too).  Directives:
+//   {Wait N}        N seconds (0 to kMaxScriptWaitSeconds) pass with no input
+//   {Mouse R,C}     the pointer moves to row R (1-25), column C (1-80)
 //   {Click R,C}     the left button is pressed and released there
 //   {Snap}          the screen is appended to the dump file at this point
+// Numbers are plain digits.  Anything else (an unknown name, a bad or
+// out-of-range number, an unclosed brace) makes the whole script invalid.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "machine/backend.h"
+#include "machine/screen.h"
 
 namespace rw::machine {
 
@@ -28,6 +32,15 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
+// A key script that cannot be read; what() says where and why.
+struct KeyScriptError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
+// The longest {Wait}: about 31 years, far beyond any test, small enough
+// that the virtual clock never wraps.
+constexpr int kMaxScriptWaitSeconds = 1'000'000'000;
+
 struct ScriptStep {
   enum class Kind { kKey, kWait, kMouse, kClick, kSnap };
   Kind kind = Kind::kKey;
@@ -35,12 +48,14 @@ struct ScriptStep {
   int seconds = 0;
   int row = 0;
   int col = 0;
+  bool operator==(const ScriptStep&) const = default;
 };
 
-// Parses a key script; throws std::invalid_argument naming the bad part.
+// Parses a key script; throws KeyScriptError naming the bad part.
 std::vector<ScriptStep> parseKeyScript(std::string_view script);
 
-// Writes steps back as script text (used to pass the rest on at a hand-over).
+// Writes steps back as script text that parseKeyScript reads as the same
+// steps (used to pass the rest on at a hand-over).
 std::string formatKeyScript(const std::vector<ScriptStep>& steps);
 
 class ScriptedBackend : public Backend {
@@ -84,6 +99,10 @@ class ScriptedBackend : public Backend {
   // Idle virtual time after which a program still waiting on an empty script
   // is taken to wait forever.
   static constexpr uint64_t kIdleLimitMs = 15 * 60 * 1000;
+  // A {Wait} passes in at most about this many polls, however long it is;
+  // waits shorter than this many of the program's poll steps pass exactly
+  // step by step.
+  static constexpr uint64_t kWaitSlices = 100;
 
  private:
   std::deque<ScriptStep> steps_;
@@ -92,6 +111,7 @@ class ScriptedBackend : public Backend {
   uint64_t nowMs_ = startMs_;
   uint64_t idleMs_ = 0;
   uint64_t waitUntilMs_ = 0;  // end of a {Wait N}
+  uint64_t waitSliceMs_ = 0;  // least time a poll inside that wait lets pass
   int beeps_ = 0;
   int pictures_ = 0;
   Picture lastPicture_;

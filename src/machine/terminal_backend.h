@@ -3,7 +3,9 @@
 // mouse reports decoded from the raw bytes the terminal sends, the bell as
 // the speaker.  The terminal is given back as it was found on every way
 // out: restore(), the end of the process, a fatal error, SIGINT, SIGTERM,
-// SIGHUP.
+// SIGHUP.  In a window larger than 80 x 25 the screen is centred; in a
+// smaller one a notice asks for a larger window, and keys typed meanwhile
+// are dropped (all but Ctrl-C), since the user cannot see what they do.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,8 @@ struct TerminalOptions {
   // How long a lone Esc waits for the rest of a key sequence before it
   // counts as the Esc key.  Unset: ROOTWISE_ESC_DELAY, else 25 ms.
   std::optional<int> escDelayMs;
-  // Ask the terminal for mouse reports.
+  // Ask the terminal for mouse reports while the program wants them
+  // (Backend::setMouseTracking); false never asks.
   bool mouse = true;
 };
 
@@ -66,6 +69,33 @@ TerminalLook terminalLook(uint8_t attribute, int colours);
 
 // Curses colour number of a PC colour 0..15 (red and blue trade places).
 int cursesColour(int pcColour);
+
+// The terminal's cursor styles (DECSCUSR), which stand for the PC's cursor
+// shapes: overwrite and insert mode must look different, as they did.
+enum class CursorStyle { kBlock, kUnderline, kBar };
+
+// The style of a cursor shape given as the adapter's start and end scan
+// lines: a full- or half-height shape is a block, a short one low in the
+// cell an underline, a short one higher up a bar.
+CursorStyle cursorStyleFor(int startLine, int endLine);
+
+// The style's number in the cursor-style sequence `CSI n SP q` (the
+// blinking forms, as the PC's cursor blinked).
+int cursorStyleNumber(CursorStyle style);
+
+// Whether to send cursor styles at all: when terminfo has the Ss
+// capability, inside tmux (which passes them on), or for a terminal type
+// of a family known to take them.  Elsewhere an unknown sequence could
+// show as garbage.
+bool understandsCursorStyles(const char* term, bool hasStyleCapability, bool insideTmux);
+
+// Where the 80 x 25 screen sits in a window of rows x cols: centred when
+// the window is larger (0-based offsets of its top-left cell).
+struct ScreenPlace {
+  int top = 0;
+  int left = 0;
+};
+ScreenPlace screenPlace(int rows, int cols);
 
 // The lines shown, centred, when the terminal is smaller than the screen,
 // wrapped to fit `cols` (each line at most cols - 2 wide, at least 1).

@@ -37,6 +37,11 @@ inline int runProgram(const std::function<int(machine::Machine&)>& body) {
   } catch (const machine::TerminalError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
+  } catch (const machine::KeyScriptError& e) {
+    // Refused before anything starts: a test that half-ran on a misread
+    // script would fail far from the typo.
+    std::fprintf(stderr, "Rootwise cannot play the keys in ROOTWISE_SCRIPT: %s.\n", e.what());
+    return 2;
   }
   auto* scripted = dynamic_cast<machine::ScriptedBackend*>(&m->backend());
   int code = 0;

@@ -215,6 +215,7 @@ int runMainProgram(MainProgram& p) {
       if (s.options.f1 == 1) applyF1Mode(s.msg, p.texts);
       p.reportMode = ' ';
       s.mousePresent = s.options.mouse == 0 && s.machine.mouse().reset();
+      if (!s.mousePresent) s.machine.mouse().off();
 
       s.msg.clearRange(654, 678);
       s.applyOptions(p.monthNames);

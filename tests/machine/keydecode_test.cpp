@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRow{"any", E + "-", "Alt-Minus"}, KeyRow{"any", E + "=", "Alt-Equals"},
         KeyRow{"xterm modifyOtherKeys", E + "[27;3;97~", "Alt-A"},
         KeyRow{"CSI u", E + "[97;3u", "Alt-A"}, KeyRow{"CSI u", E + "[49;3u", "Alt-1"},
-        KeyRow{"CSI u", E + "[108;5u", "Ctrl-L"}, KeyRow{"CSI u", E + "[9;2u", "Shift-Tab"},
+        KeyRow{"CSI u", E + "[108;5u", "Ctrl-L"},
+        KeyRow{"kitty, shifted and base keys", E + "[97:65:97;3u", "Alt-A"}, KeyRow{"CSI u", E + "[9;2u", "Shift-Tab"},
         // xterm: cursor keys in both cursor modes, editing keys, F1..F10.
         KeyRow{"xterm", E + "[A", "Up"}, KeyRow{"xterm", E + "[B", "Down"}, KeyRow{"xterm", E + "[C", "Right"},
         KeyRow{"xterm", E + "[D", "Left"}, KeyRow{"xterm", E + "OA", "Up"}, KeyRow{"xterm", E + "OB", "Down"},
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyDecoder, UnfinishedSequencesWaitForMoreBytes) {
   for (std::string partial : {E, E + "[", E + "[2", E + "[21;", E + "[21;3", E + "O", E + "O1;", E + "[[",
                               E + "[<0;1", E + "[<0;10;5", E + "[M", E + "[M a", E + E, E + E + "[",
-                              E + E + "[21", std::string("\xc3"), std::string("\xe2\x94"),
+                              E + E + "[21", E + "[2$", std::string("\xc3"), std::string("\xe2\x94"),
                               std::string("\xf0\x9f\x98")}) {
     KeyDecoder decoder;
     EXPECT_EQ(decoder.decode(partial, true).status, Decoded::Status::kNeedMore)
@@ -157,6 +158,34 @@ TEST(KeyDecoder, EscFollowedByAByteWithoutAltFormIsEscThenThatByte) {
   EXPECT_EQ(decodeAll(E + E + "a"), (std::vector<std::string>{"Esc", "Alt-A"}));
   // Esc before a key that has no Alt form stays an Esc of its own.
   EXPECT_EQ(decodeAll(E + E + "[Z"), (std::vector<std::string>{"Esc", "Shift-Tab"}));
+}
+
+TEST(KeyDecoder, ALongRunOfEscsIsARunOfEscKeys) {
+  // A paste of Escs (or a key stuck down) once ran the stack out, one
+  // nested call per Esc.  Each Esc must be read on its own, whether the
+  // rest is known to be all there or more may still come.
+  const std::string run = std::string(1, '\0') + std::string(100000, '\x1b');
+  std::vector<std::string> expected(100001, "Esc");
+  expected[0] = "Scan-3";
+  EXPECT_EQ(decodeAll(run), expected);
+
+  KeyDecoder decoder;
+  std::string_view rest = run;
+  size_t escs = 0;
+  while (true) {
+    Decoded d = decoder.decode(rest, true);
+    if (d.status == Decoded::Status::kNeedMore) break;
+    ASSERT_EQ(d.status, Decoded::Status::kEvent);
+    if (rest.size() < run.size()) {
+      ASSERT_EQ(d.event.key, Key::character(ascii::kEsc));
+      ++escs;
+    }
+    rest.remove_prefix(d.consumed);
+  }
+  // The last two wait: they may yet be Alt with a function key.
+  EXPECT_EQ(escs, 100000u - 2);
+  EXPECT_EQ(rest, E + E);
+  EXPECT_EQ(decodeAll(decoder, E + E + E + "OP"), (std::vector<std::string>{"Esc", "Alt-F1"}));
 }
 
 TEST(KeyDecoder, KeysArrivingTogetherComeOutInOrder) {

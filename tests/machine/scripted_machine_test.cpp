@@ -7,6 +7,7 @@
 
 #include "machine/machine.h"
 #include "machine/scripted_backend.h"
+#include "programs/program_main.h"
 
 namespace rw::machine {
 namespace {
@@ -65,6 +66,128 @@ TEST(KeyScript, ParsesKeysDirectivesAndLiteralBraces) {
   EXPECT_EQ(formatKeyScript(steps), "aé{F10}{{{Wait 3}{Click 4,15}{Snap}");
   EXPECT_THROW(parseKeyScript("{Nope}"), std::invalid_argument);
   EXPECT_THROW(parseKeyScript("{F10"), std::invalid_argument);
+}
+
+TEST(KeyScript, BadScriptsAreRefusedNamingTheBadPart) {
+  // Each of these once misread, overflowed, or ended the program with an
+  // uncaught exception.
+  struct Case {
+    const char* script;
+    const char* named;  // what the message must quote
+  } cases[] = {
+      {"{F9999999999}", "{F9999999999}"},
+      {"{Bogus}", "{Bogus}"},
+      {"{}", "{}"},
+      {"{Mouse 1,1}{Mouse 1,300000000}a", "{Mouse 1,300000000}"},
+      {"{Mouse 6,108333{M}", "character 1 "},
+      {"ab{F10", "character 3 "},
+      {"{Mouse 0,5}", "{Mouse 0,5}"},
+      {"{Click 26,1}", "{Click 26,1}"},
+      {"{Mouse 1,81}", "{Mouse 1,81}"},
+      {"{Mouse 1, 2}", "{Mouse 1, 2}"},
+      {"{Mouse 3}", "{Mouse 3}"},
+      {"{Wait -40000}", "{Wait -40000}"},
+      {"{Wait 1000000001}", "{Wait 1000000001}"},
+      {"{Wait 3x}", "{Wait 3x}"},
+      {"{Wait}", "{Wait}"},
+      {"{Snap 2}", "{Snap 2}"},
+      {"a\xff", "character 2 "},
+      {"x\xe2\x82\xac", "at 2 has no code page 437 form"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseKeyScript(c.script);
+      ADD_FAILURE() << c.script << " was accepted";
+    } catch (const KeyScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.script << ": " << e.what();
+    }
+  }
+}
+
+TEST(KeyScript, WhatIsWrittenBackReadsAsTheSameSteps) {
+  // Leftover keys pass to the next program as text: every key, the braces
+  // included, and every directive must come back as it went.
+  std::vector<ScriptStep> steps;
+  for (int c = 0; c < 256; ++c) steps.push_back({ScriptStep::Kind::kKey, Key::character(static_cast<uint8_t>(c))});
+  for (int s = 1; s < 256; ++s) steps.push_back({ScriptStep::Kind::kKey, Key::extended(static_cast<uint8_t>(s))});
+  steps.push_back({ScriptStep::Kind::kWait, Key{}, 0});
+  steps.push_back({ScriptStep::Kind::kWait, Key{}, kMaxScriptWaitSeconds});
+  steps.push_back({ScriptStep::Kind::kMouse, Key{}, 0, 25, 80});
+  steps.push_back({ScriptStep::Kind::kClick, Key{}, 0, 1, 1});
+  steps.push_back({ScriptStep::Kind::kSnap, Key{}, 0, 0, 0});
+  EXPECT_EQ(parseKeyScript(formatKeyScript(steps)), steps);
+
+  // A typed } is itself, and {}} names it too.
+  auto braces = parseKeyScript("a}b{}}{{");
+  ASSERT_EQ(braces.size(), 5u);
+  EXPECT_EQ(braces[1].key, Key::character('}'));
+  EXPECT_EQ(braces[3].key, Key::character('}'));
+  EXPECT_EQ(formatKeyScript(braces), "a}b}{{");
+}
+
+TEST(KeyScript, AProgramRefusesABadScriptBeforeItStarts) {
+  setenv("ROOTWISE_SCRIPT", "Smith{Bogus}", 1);
+  bool started = false;
+  testing::internal::CaptureStderr();
+  int code = programs::runProgram([&](Machine&) {
+    started = true;
+    return 0;
+  });
+  std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("ROOTWISE_SCRIPT");
+  EXPECT_EQ(code, 2);
+  EXPECT_FALSE(started);
+  EXPECT_NE(said.find("ROOTWISE_SCRIPT"), std::string::npos) << said;
+  EXPECT_NE(said.find("{Bogus}"), std::string::npos) << said;
+}
+
+TEST(ScriptedMachine, AWaitOfAnyLengthPassesInABoundedNumberOfPolls) {
+  // A program polling the keyboard in short steps once needed a poll for
+  // every 15 ms of the wait.
+  Scripted s("{Wait 1000000000}x");
+  int polls = 0;
+  std::string k;
+  while (polls < 100000 && (k = s.machine.inkey()).empty()) ++polls;
+  EXPECT_EQ(k, "x");
+  EXPECT_LT(polls, 200);
+  EXPECT_GE(s.backend->elapsedMillis(), 1000000000ull * 1000);
+
+  // Inside a long wait, the program's own pause still ends without a key.
+  Scripted pause("{Wait 3600}y");
+  EXPECT_FALSE(pause.machine.waitSecondsOrKey(4));
+  EXPECT_LT(pause.backend->elapsedMillis(), 3600u * 1000);
+  EXPECT_EQ(pause.machine.waitKey(), Key::character('y'));
+  EXPECT_GE(pause.backend->elapsedMillis(), 3600u * 1000);
+}
+
+TEST(ScriptedMachine, TheTerminalReportsTheMouseOnlyWhileTheProgramWantsIt) {
+  // Mouse reports keep the user from selecting text in the terminal: they
+  // are asked for by the driver reset and stopped when the mouse is turned off.
+  struct Recording : ScriptedBackend {
+    std::vector<bool> calls;
+    void setMouseTracking(bool on) override { calls.push_back(on); }
+  };
+  auto owned = std::make_unique<Recording>();
+  Recording* backend = owned.get();
+  Machine machine(std::move(owned), DosFileSystem(::testing::TempDir()));
+  EXPECT_TRUE(backend->calls.empty());
+  EXPECT_TRUE(machine.mouse().reset());
+  machine.mouse().off();
+  EXPECT_FALSE(machine.mouse().present());
+  EXPECT_TRUE(machine.mouse().reset());
+  EXPECT_EQ(backend->calls, (std::vector<bool>{true, false, true}));
+}
+
+TEST(ScriptedMachine, MouseReportsOffTheScreenCountAsItsEdge) {
+  Scripted s("");
+  Mouse& mouse = s.machine.mouse();
+  ASSERT_TRUE(mouse.reset());
+  mouse.report(1, 1, 0);
+  mouse.report(1, 300000000, 0);
+  EXPECT_EQ(mouse.x(), 639);
+  mouse.report(-2000000000, 1, 0);  // back across the whole width, still on row 1
+  EXPECT_EQ(mouse.x(), 639 - 79 * 8);
+  EXPECT_EQ(mouse.y(), 96);
 }
 
 TEST(ScriptedMachine, InkeyGivesBytesAndExtendedPairsThenNothing) {

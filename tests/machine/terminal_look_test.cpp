@@ -1,6 +1,6 @@
 // The parts of the terminal back end that decide what the terminal is
-// asked to show: colours of attribute bytes, the too-small message, the
-// Esc delay setting.
+// asked to show: colours of attribute bytes, cursor styles, the screen's
+// place in a larger window, the too-small message, the Esc delay setting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +93,54 @@ TEST(TerminalColours, MonochromeFollowsTheMonochromeAdapterAndLightness) {
     EXPECT_EQ(look.bold, r.bold) << int(r.attr);
     EXPECT_EQ(look.underline, r.underline) << int(r.attr);
     EXPECT_EQ(look.blank, r.blank) << int(r.attr);
+  }
+}
+
+TEST(TerminalCursor, ShapesBecomeStylesSoInsertAndOverwriteDiffer) {
+  struct Case {
+    int start, end;
+    CursorStyle style;
+  } cases[] = {
+      {6, 7, CursorStyle::kUnderline},    // the colour adapter's normal cursor
+      {7, 7, CursorStyle::kUnderline},
+      {0, 7, CursorStyle::kBlock},        // full height: the usual insert cursor
+      {4, 7, CursorStyle::kBlock},        // half height still reads as a block
+      {11, 12, CursorStyle::kUnderline},  // monochrome adapter, 14 lines
+      {12, 13, CursorStyle::kUnderline},
+      {0, 13, CursorStyle::kBlock},
+      {0, 1, CursorStyle::kBar},          // short and high up
+      {3, 4, CursorStyle::kBar},
+      {7, 0, CursorStyle::kBlock},        // start after end wraps round the cell
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cursorStyleFor(c.start, c.end), c.style) << c.start << "-" << c.end;
+  // The blinking forms of the cursor-style sequence.
+  EXPECT_EQ(cursorStyleNumber(CursorStyle::kBlock), 1);
+  EXPECT_EQ(cursorStyleNumber(CursorStyle::kUnderline), 3);
+  EXPECT_EQ(cursorStyleNumber(CursorStyle::kBar), 5);
+}
+
+TEST(TerminalCursor, StylesAreSentOnlyWhereTheTerminalTakesThem) {
+  EXPECT_TRUE(understandsCursorStyles("linux", true, false));  // terminfo says so
+  EXPECT_TRUE(understandsCursorStyles("screen", false, true));  // tmux passes them on
+  for (const char* t : {"xterm", "xterm-256color", "tmux-256color", "rxvt-unicode-256color", "alacritty",
+                        "xterm-kitty" , "foot", "wezterm"})
+    EXPECT_TRUE(understandsCursorStyles(t, false, false)) << t;
+  for (const char* t : {"linux", "screen", "vt100", "dumb", "rxvt", "ansi"})
+    EXPECT_FALSE(understandsCursorStyles(t, false, false)) << t;
+  EXPECT_FALSE(understandsCursorStyles(nullptr, false, false));
+}
+
+TEST(TerminalPlace, TheScreenIsCentredInALargerWindow) {
+  struct Case {
+    int rows, cols, top, left;
+  } cases[] = {
+      {25, 80, 0, 0}, {30, 100, 2, 10}, {26, 81, 0, 0}, {27, 83, 1, 1}, {60, 240, 17, 80}, {20, 70, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ScreenPlace at = screenPlace(c.rows, c.cols);
+    EXPECT_EQ(at.top, c.top) << c.rows << "x" << c.cols;
+    EXPECT_EQ(at.left, c.left) << c.rows << "x" << c.cols;
   }
 }
 

@@ -46,7 +46,17 @@ namespace {
       auto e = backend->waitInput(5000);
       if (!e) continue;
       switch (e->kind) {
-        case InputEvent::Kind::kKey: say(keyName(e->key)); break;
+        case InputEvent::Kind::kKey:
+          // A few keys stand for what a program does: the insert and the
+          // overwrite cursor, the mouse driver reset and the mouse option
+          // turned off, the program's end.
+          if (e->key == Key::character('i')) screen.setCursorShape(0, 7);
+          if (e->key == Key::character('o')) screen.setCursorShape(6, 7);
+          if (e->key == Key::character('m')) backend->setMouseTracking(true);
+          if (e->key == Key::character('n')) backend->setMouseTracking(false);
+          if (e->key == Key::character('q')) backend->restore();
+          say(keyName(e->key));
+          break;
         case InputEvent::Kind::kInterrupt: say("interrupt"); break;
         case InputEvent::Kind::kMouse:
           say("mouse " + std::to_string(e->mouseRow) + "," + std::to_string(e->mouseCol) + " " +
@@ -166,15 +176,17 @@ TEST_F(PtyTerminal, DrawsDecodesKeysFollowsResizesAndEndsOnHangUp) {
   type("\x03");
   EXPECT_EQ(nextReport(), "interrupt");
 
-  // Too small: the message replaces the screen; enlarged: the screen is back.
+  // Too small: the message replaces the screen, and keys typed meanwhile
+  // (which would act unseen) are dropped, all but Ctrl-C; enlarged: the
+  // screen is back.
   winsize small{};
   small.ws_row = 20;
   small.ws_col = 70;
   ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &small), 0);
   drawn_.clear();
-  type("x");
-  EXPECT_EQ(nextReport(), "x");
   EXPECT_TRUE(drawnEventually("enlarge"));
+  type("x\x1b[<0;12;7M\x1bOP\x03");
+  EXPECT_EQ(nextReport(), "interrupt");
   winsize full{};
   full.ws_row = 25;
   full.ws_col = 80;
@@ -192,6 +204,56 @@ TEST_F(PtyTerminal, DrawsDecodesKeysFollowsResizesAndEndsOnHangUp) {
   ASSERT_EQ(::waitpid(child_, &status, 0), child_);
   child_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The cursor style and the mouse reports follow what the program asks for,
+// and are given back on the way out, orderly or by a signal.
+class PtyStylesAndMouse : public PtyTerminal {
+ protected:
+  void playInsertOverwriteAndMouse() {
+    ASSERT_EQ(nextReport(), "ready");
+    EXPECT_TRUE(drawnEventually("HELLO FROM THE PC"));
+    // The PC's normal cursor (scan lines 6-7) is an underline; no mouse
+    // reports until the program asks, so that text can be selected.
+    EXPECT_TRUE(drawnEventually("\x1b[3 q"));
+    EXPECT_EQ(drawn_.find("1000h"), std::string::npos);
+    type("i");
+    EXPECT_EQ(nextReport(), "i");
+    EXPECT_TRUE(drawnEventually("\x1b[1 q"));  // insert: a block
+    drawn_.clear();
+    type("o");
+    EXPECT_EQ(nextReport(), "o");
+    EXPECT_TRUE(drawnEventually("\x1b[3 q"));
+    type("m");
+    EXPECT_EQ(nextReport(), "m");
+    EXPECT_TRUE(drawnEventually("1000h"));
+    type("n");
+    EXPECT_EQ(nextReport(), "n");
+    EXPECT_TRUE(drawnEventually("1000l"));
+    type("m");
+    EXPECT_EQ(nextReport(), "m");
+    drawn_.clear();
+  }
+};
+
+TEST_F(PtyStylesAndMouse, OrderlyEndRestoresTheTerminalsCursorStyleAndMouse) {
+  playInsertOverwriteAndMouse();
+  type("q");
+  EXPECT_EQ(nextReport(), "q");
+  EXPECT_EQ(nextReport(), "hangup");
+  EXPECT_TRUE(drawnEventually("\x1b[2 q"));  // terminfo's Se for xterm
+  EXPECT_TRUE(drawnEventually("1000l"));
+}
+
+TEST_F(PtyStylesAndMouse, EndingSignalRestoresTheTerminalsCursorStyleAndMouse) {
+  playInsertOverwriteAndMouse();
+  ::kill(child_, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child_, &status, 0), child_);
+  child_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  EXPECT_TRUE(drawnEventually("\x1b[2 q"));
+  EXPECT_TRUE(drawnEventually("1000l"));
 }
 
 }  // namespace

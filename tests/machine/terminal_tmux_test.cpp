@@ -167,4 +167,23 @@ TEST_F(TmuxTerminal, MouseReportsArriveAsCellAndButtons) {
   EXPECT_NE(screen().find("mouse  row  5  col 10   buttons 1 left"), std::string::npos) << screen();
 }
 
+TEST_F(TmuxTerminal, ScreenIsCentredInALargerWindowAndMouseCellsFollowIt) {
+  start(100, 30, "xterm-256color");
+  ASSERT_TRUE(waitForText("Rootwise key check")) << screen();
+  // 100 x 30 leaves 20 columns and 5 rows: the frame starts at row 3,
+  // column 11 of the window.
+  std::istringstream lines(screen());
+  std::string line;
+  for (int i = 0; i < 3; ++i) std::getline(lines, line);
+  EXPECT_EQ(line.find("\xe2\x95\x94"), 10u) << screen();  // the frame's top-left corner
+  // The tool wants the mouse, so the terminal reports it.
+  EXPECT_NE(paneFormat("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}").find('1'),
+            std::string::npos);
+  // A click at window row 7, column 20 is on the screen's row 5, column 10.
+  send("-l \"$(printf '\\033[<0;20;7M')\"");
+  send("-l \"$(printf '\\033[<0;20;7m')\"");
+  EXPECT_TRUE(waitForText("buttons 0")) << screen();
+  EXPECT_NE(screen().find("mouse  row  5  col 10   buttons 1 left"), std::string::npos) << screen();
+}
+
 }  // namespace
