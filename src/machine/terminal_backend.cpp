@@ -134,6 +134,7 @@ void TerminalBackend::openTerminal() {
     cursorReset_ = terminfoString("Se");
     if (cursorReset_.empty()) cursorReset_ = "\033[0 q";
   }
+  pictureMode_ = pictureModeFor(environ);
   // Mouse reports only once the program asks for them (a mouse driver reset).
   rows_ = LINES;
   cols_ = COLS;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "machine/keydecode.h"
+#include "machine/picture.h"
 #include "machine/terminal_backend.h"
 
 namespace rw::machine::terminal {
@@ -87,6 +88,8 @@ class TerminalBackend final : public Backend {
   bool monochrome() const override { return colours_ == 0; }
   void setMouseTracking(bool on) override;
   void restore() override;
+  bool showPicture(const Picture& p) override;
+  void endPicture() override;
 
  private:
   // terminal_backend.cpp
@@ -101,6 +104,8 @@ class TerminalBackend final : public Backend {
   void draw();
   void drawSizeMessage();
   void showCursorStyle(CursorStyle style);
+  // terminal_picture.cpp
+  int pictureColours() const;
   // terminal_input.cpp
   void addTerminfoKeys();
   void readInput(int waitMs);
@@ -135,6 +140,8 @@ class TerminalBackend final : public Backend {
   std::string cursorReset_;     // Se: back to the terminal's own style
   int shownStyle_ = -1;         // the CursorStyle last set, -1 none yet
   bool cursorShown_ = false;    // the cursor was visible at the last draw
+  PictureMode pictureMode_ = PictureMode::kBlocks;  // how pictures are drawn here
+  bool pictureShown_ = false;
 };
 
 }  // namespace rw::machine::terminal

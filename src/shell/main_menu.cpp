@@ -10,6 +10,7 @@
 
 #include "common/options_file.h"
 #include "common/text.h"
+#include "lookup/picture_display.h"
 #include "lookup/text_viewer.h"
 #include "shell/backup.h"
 #include "shell/option_pages.h"
@@ -527,10 +528,13 @@ Resume runMainMenu(MainProgram& p) {
           p.s.data.close();
           runOptionPages(p.s, p.texts);
           return Resume::kReadOptions;
-        case MenuAction::kViewFile:
-          lookup::viewTextFile(p.s, common::blanks(45));
+        case MenuAction::kViewFile: {
+          // A picture name is not for the editor: it is shown instead.
+          const std::string picture = lookup::viewTextFile(p.s, common::blanks(45));
+          if (!picture.empty()) lookup::showPicture(p.s, picture);
           redraw = true;
           break;
+        }
         case MenuAction::kBackup:
           // The files are copied closed, so each copy is whole and consistent.
           p.s.data.close();
