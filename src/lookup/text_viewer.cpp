@@ -82,6 +82,8 @@ class Viewer {
   std::string& line(int n) { return b_.lines[static_cast<size_t>(n)]; }
   void drawLine(int n);
   void drawRows();
+  // Row 25 in the form colours exchanged, blank.
+  void blankStatusRow();
   void drawStatusRow();
   // Moves to line `to` (1..120), scrolling when it leaves the screen.
   void goTo(int to);
@@ -111,11 +113,15 @@ void Viewer::drawRows() {
   for (int n = b_.top(); n < b_.top() + kViewerRows; ++n) drawLine(n);
 }
 
-void Viewer::drawStatusRow() {
+void Viewer::blankStatusRow() {
   const common::Options& o = s_.options;
   s_.con.color(o.formB, o.formF);
   s_.con.locate(kStatusRow, 1);
   s_.con.print(blanks(78));
+}
+
+void Viewer::drawStatusRow() {
+  blankStatusRow();
   s_.con.locate(kStatusRow, 6);
   s_.con.print(name_);
   s_.con.locate(kStatusRow, 33);
@@ -240,10 +246,7 @@ void Viewer::removeLine() {
 }
 
 void Viewer::save() {
-  const common::Options& o = s_.options;
-  s_.con.color(o.formB, o.formF);
-  s_.con.locate(kStatusRow, 1);
-  s_.con.print(blanks(78));
+  blankStatusRow();
   s_.con.locate(kStatusRow, 2);
   s_.con.print(s_.msg(kSaving));
   const machine::DosStatus st = saveTextFile(s_.dos(), name_, b_);

@@ -661,9 +661,11 @@ DosStatus DosFileSystem::deleteFile(std::string_view dosName) {
   return DosStatus::success();
 }
 
-DosStatus DosFileSystem::renameFile(std::string_view from, std::string_view to) {
-  ResolvedName a = resolve(from);
-  ResolvedName b = resolve(to);
+// What a rename and a replace both ask of the two names: a file that
+// exists, and a place on the same drive.  The caller then judges the target.
+namespace {
+
+DosStatus checkMove(const ResolvedName& a, const ResolvedName& b, std::string_view from, std::string_view to) {
   if (a.error != DosError::kNone) return resolutionFailure(a, from);
   if (a.kind != ResolvedName::Kind::kFile || b.kind != ResolvedName::Kind::kFile) {
     return DosStatus::failure(DosError::kAccessDenied, a.kind != ResolvedName::Kind::kFile ? a.dosPath : b.dosPath);
@@ -674,6 +676,15 @@ DosStatus DosFileSystem::renameFile(std::string_view from, std::string_view to) 
   if (b.drive != a.drive) return DosStatus::failure(DosError::kNotSameDevice, b.dosPath);
   if (b.error != DosError::kNone) return resolutionFailure(b, to);
   if (b.wildcard || b.folderForm) return DosStatus::failure(DosError::kPathNotFound, b.dosPath);
+  return DosStatus::success();
+}
+
+}  // namespace
+
+DosStatus DosFileSystem::renameFile(std::string_view from, std::string_view to) {
+  ResolvedName a = resolve(from);
+  ResolvedName b = resolve(to);
+  if (DosStatus st = checkMove(a, b, from, to); !st.ok()) return st;
   if (b.exists) return DosStatus::failure(DosError::kAccessDenied, b.dosPath);
   forget(a.hostFolder);
   forget(b.hostFolder);
@@ -688,16 +699,8 @@ DosStatus DosFileSystem::renameFile(std::string_view from, std::string_view to) 
 DosStatus DosFileSystem::replaceFile(std::string_view from, std::string_view to) {
   ResolvedName a = resolve(from);
   ResolvedName b = resolve(to);
-  if (a.error != DosError::kNone) return resolutionFailure(a, from);
-  if (a.kind != ResolvedName::Kind::kFile || b.kind != ResolvedName::Kind::kFile) {
-    return DosStatus::failure(DosError::kAccessDenied, a.kind != ResolvedName::Kind::kFile ? a.dosPath : b.dosPath);
-  }
-  if (a.wildcard || a.folderForm) return DosStatus::failure(DosError::kPathNotFound, a.dosPath);
-  if (!a.exists || a.isFolder) return DosStatus::failure(DosError::kFileNotFound, a.dosPath);
-  if (b.error == DosError::kInvalidDrive || b.error == DosError::kDriveNotReady) return resolutionFailure(b, to);
-  if (b.drive != a.drive) return DosStatus::failure(DosError::kNotSameDevice, b.dosPath);
-  if (b.error != DosError::kNone) return resolutionFailure(b, to);
-  if (b.wildcard || b.folderForm) return DosStatus::failure(DosError::kPathNotFound, b.dosPath);
+  if (DosStatus st = checkMove(a, b, from, to); !st.ok()) return st;
+  if (a.isFolder) return DosStatus::failure(DosError::kFileNotFound, a.dosPath);
   if (b.exists) {
     struct stat st {};
     if (io_.stat(b.hostPath.c_str(), &st) != 0) return DosStatus::fromErrno(errno, b.dosPath);
