@@ -384,8 +384,10 @@ std::string viewTextFile(session::Session& s, const std::string& nameField) {
   }
   if (isPictureName(name)) return name;
 
-  // A new name becomes an empty file at once, as opening it for records did.
-  {
+  // A new name becomes an empty file at once, as opening it for records did;
+  // a file that is there is only read now (a read-only one can still be
+  // looked at, and its save says why it cannot be written).
+  if (dos.existenceTest(name) != 0) {
     auto created = dos.open(name, machine::OpenMode::kRandom);
     if (!created.ok()) {
       s.machine.beep();

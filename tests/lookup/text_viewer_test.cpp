@@ -2,6 +2,8 @@
 // bytes, the reader's paging, the name checks and the file loader.
 #include "lookup/text_viewer.h"
 
+#include <functional>
+
 #include "common/text.h"
 #include "viewer_rig.h"
 
@@ -96,13 +98,32 @@ TEST(TextEditor, PagesKeepTheScreenRowAndTheLastPageShowsLines97To120) {
 }
 
 TEST(TextEditor, ASaveThatCannotBeWrittenKeepsTheOldFileAndSaysWhy) {
-  LookupRig rig(open("NOTES.TXT") + "new text{F10}{Enter}");
-  rig.write("NOTES.TXT", "old text\r\n");
-  fs::create_directory(rig.folder / "NOTES.$$$");  // nothing can be written beside it
-  viewTextFile(*rig.s, std::string(45, ' '));
-  EXPECT_EQ(rig.read("NOTES.TXT"), "old text\r\n");
-  EXPECT_EQ(rig.backend->beeps(), 1);
-  EXPECT_TRUE(rig.backend->scriptDone()) << "the reason waited for Enter";
+  struct Case {
+    const char* what;
+    std::function<void(LookupRig&)> spoil;
+    const char* said;
+  } cases[] = {
+      {"nothing can be written beside it",
+       [](LookupRig& r) { fs::create_directory(r.folder / "NOTES.$$$"); }, "cannot make a file"},
+      {"the file became read-only",
+       [](LookupRig& r) {
+         fs::permissions(r.folder / "NOTES.TXT", fs::perms::owner_write | fs::perms::group_write |
+                                                     fs::perms::others_write, fs::perm_options::remove);
+       },
+       "read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookupRig rig(open("NOTES.TXT") + "new text{F10}{Enter}");
+    rig.write("NOTES.TXT", "old text\r\n");
+    c.spoil(rig);
+    viewTextFile(*rig.s, std::string(45, ' '));
+    EXPECT_EQ(rig.read("NOTES.TXT"), "old text\r\n");
+    EXPECT_EQ(rig.backend->beeps(), 1);
+    EXPECT_NE(rig.row(25).find(c.said), std::string::npos) << rig.row(25);
+    EXPECT_FALSE(fs::is_regular_file(rig.folder / "NOTES.$$$")) << "no file is left beside it";
+    EXPECT_TRUE(rig.backend->scriptDone()) << "the reason waited for Enter";
+  }
 }
 
 TEST(TextReader, FilesTheEditorCannotHoldAreShown23LinesAtATimeAndNeverWritten) {
