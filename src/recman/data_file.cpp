@@ -1,8 +1,11 @@
 #include "recman/data_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,10 @@ namespace {
 // Marks a database as one of ours ("RWRM"), with the version of its schema.
 constexpr int kApplicationId = 0x5257524D;
 constexpr int kSchemaVersion = 1;
+
+// A file being created is built under its name, this mark and the creating
+// process's id, then renamed over the name.
+constexpr const char* kTemporaryMark = ".rwnew";
 
 // Resets a statement when the call that used it ends, so that no statement
 // keeps the file or a bound buffer longer than the call.
@@ -167,13 +174,94 @@ Status DataFile::open(const std::string& hostPath, const DataFileOptions& option
     if (!p || parseFileDefinition({p, static_cast<size_t>(n)}, f->def_) != Status::Success)
       return Status::NotRecordManagerFile;
   }
+  if (Status s = f->checkTables(); s != Status::Success) return s;
   if (Status s = f->prepareAll(); s != Status::Success) return s;
   out = std::move(f);
   return Status::Success;
 }
 
+// A file whose tables no longer say what its definition says (an index
+// dropped or made non-unique by some other tool, a null in a key that
+// allows none) would take duplicates or lose records from a key path
+// without a word: it is refused at open instead.
+Status DataFile::checkTables() {
+  const size_t n = def_.keys.size();
+  int64_t columns = 0;
+  int rc = queryInt(db_, "SELECT count(*) FROM pragma_table_info('rw_records')", columns);
+  if (rc != SQLITE_OK) return statusFromSqlite(rc);
+  if (columns != static_cast<int64_t>(n) + 1) return Status::NotRecordManagerFile;
+
+  Statement indexes;
+  rc = indexes.prepare(db_,
+                       "SELECT il.name, il.\"unique\", il.partial, ii.name, ii.seqno"
+                       " FROM pragma_index_list('rw_records') il, pragma_index_info(il.name) ii");
+  if (rc != SQLITE_OK) return statusFromSqlite(rc);
+  std::vector<char> seen(n, 0);
+  {
+    Using use(indexes);
+    while ((rc = sqlite3_step(indexes.get())) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 0));
+      const auto* col = reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 3));
+      const std::string index = name ? name : "";
+      if (index.rfind("rw_key", 0) != 0) continue;
+      size_t k = 0;
+      try {
+        k = std::stoul(index.substr(6));
+      } catch (...) {
+        return Status::NotRecordManagerFile;
+      }
+      if (k >= n || seen[k] || sqlite3_column_int(indexes.get(), 4) != 0) return Status::NotRecordManagerFile;
+      const Key& key = def_.keys[k];
+      if ((sqlite3_column_int(indexes.get(), 1) != 0) == key.duplicates ||
+          (sqlite3_column_int(indexes.get(), 2) != 0) != key.nullable || !col ||
+          column(static_cast<int>(k)) != col)
+        return Status::NotRecordManagerFile;
+      seen[k] = 1;
+    }
+  }
+  if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+  for (size_t k = 0; k < n; ++k) {
+    if (!seen[k]) return Status::NotRecordManagerFile;
+    if (def_.keys[k].nullable) continue;
+    // Answered from the key's index, whatever the file's size.
+    int64_t nulls = 0;
+    const std::string c = column(static_cast<int>(k));
+    rc = queryInt(db_, ("SELECT count(*) FROM (SELECT 1 FROM rw_records WHERE " + c + " IS NULL LIMIT 1)").c_str(),
+                  nulls);
+    if (rc != SQLITE_OK) return statusFromSqlite(rc);
+    if (nulls != 0) return Status::IoError;
+  }
+  return Status::Success;
+}
+
+void removeStaleTemporaries(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  const fs::path target(hostPath);
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string prefix = target.filename().string() + kTemporaryMark;
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.size() > 8 && digits.compare(digits.size() - 8, 8, "-journal") == 0)
+      digits.resize(digits.size() - 8);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    // A creation still running in another process keeps its file.
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || !(::kill(pid, 0) == -1 && errno == ESRCH)) continue;
+    stale.push_back(it->path());
+  }
+  for (const fs::path& p : stale) fs::remove(p, ec);
+}
+
 Status DataFile::create(const std::string& hostPath, const FileDefinition& def) {
-  const std::string temp = hostPath + ".rwnew" + std::to_string(::getpid());
+  removeStaleTemporaries(hostPath);
+  const std::string temp = hostPath + kTemporaryMark + std::to_string(::getpid());
   std::remove(temp.c_str());
   std::remove((temp + "-journal").c_str());
 

@@ -80,7 +80,8 @@ class DataFile {
 
   // Makes a new empty data file at hostPath, replacing any file there.  The
   // file is built beside the target and renamed over it, so a failure or a
-  // crash leaves either the old file or the complete new one.
+  // crash leaves either the old file or the complete new one; temporaries
+  // that dead creations left beside it are removed first.
   static Status create(const std::string& hostPath, const FileDefinition& def);
 
   const FileDefinition& definition() const { return def_; }
@@ -116,6 +117,7 @@ class DataFile {
 
   DataFile() = default;
   Status prepareAll();
+  Status checkTables();
   Status bindKeys(sqlite3_stmt* st, int firstParam, const uint8_t* record);
   Status readRow(sqlite3_stmt* st, int key, Found& out);
 
@@ -137,6 +139,10 @@ class DataFile {
   std::vector<char> nullKey_;
   std::string raw_;
 };
+
+// Removes what creations of the file at hostPath left behind when their
+// process died before the rename (those of running processes stay).
+void removeStaleTemporaries(const std::string& hostPath);
 
 // The status for an SQLite result code.
 Status statusFromSqlite(int rc);

@@ -1,9 +1,12 @@
 // Opening, creating and closing the five data files, and stopping the
 // record manager.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "common/options_file.h"
 #include "common/text.h"
+#include "recman/file_definition.h"
 #include "store/audit.h"
 #include "store/diagnostics.h"
 #include "store/record_store.h"
@@ -72,6 +75,55 @@ void announceOpening(RecordStore& s, DataFile f) {
   }
 }
 
+// What the five files are called where a diagnostic names their kind.
+constexpr std::array<const char*, kDataFileCount> kKindNames{"person", "marriage", "location", "source", "mail"};
+
+// True when an open file was made with the definition of `f`.  Any record
+// manager file opens under any name: a location file copied over the
+// person file would otherwise be read as persons and written into.
+bool sameKind(const recman::FileDefinition& found, DataFile f) {
+  const std::vector<uint8_t> spec = createBuffer(f);
+  recman::FileDefinition expected;
+  if (recman::parseFileDefinition(spec, expected) != recman::Status::Success) return false;
+  if (found.recordLength != expected.recordLength || found.keys.size() != expected.keys.size()) return false;
+  for (size_t k = 0; k < expected.keys.size(); ++k) {
+    const recman::Key& a = found.keys[k];
+    const recman::Key& b = expected.keys[k];
+    if (a.segments.size() != b.segments.size() || a.duplicates != b.duplicates || a.nullable != b.nullable ||
+        a.modifiable != b.modifiable)
+      return false;
+    for (size_t g = 0; g < b.segments.size(); ++g) {
+      if (a.segments[g].position != b.segments[g].position || a.segments[g].length != b.segments[g].length)
+        return false;
+    }
+  }
+  return true;
+}
+
+// Checks the definition of a file just opened; one of another kind is
+// closed again, named on the screen, and answered with status 30.
+int checkKind(RecordStore& s, DataFile f) {
+  std::array<uint8_t, 2048> answer{};
+  std::string key(64, ' ');
+  uint16_t len = static_cast<uint16_t>(answer.size());
+  int st = 0;
+  s.manager.call(recman::code(Op::Stat), st, s.position(f), answer.data(), len, key.data(),
+                 static_cast<uint16_t>(key.size()), 0);
+  recman::FileDefinition found;
+  if (st == 0 && recman::parseFileDefinition({answer.data(), len}, found) == recman::Status::Success &&
+      sameKind(found, f))
+    return 0;
+  std::string none(s.keyBuffer[index(f)].size(), ' ');
+  fileCall(s, f, Op::Close, s.record(f), s.dataLength[index(f)], none);
+  s.report.newline();
+  s.report.print(s.dataDirectory.file(fileName(f)) + " is not a " + kKindNames[index(f)] + " file: its records are " +
+                 std::to_string(found.recordLength) + " bytes long with " + std::to_string(found.keys.size()) +
+                 " keys.");
+  s.report.newline();
+  s.status = recman::code(recman::Status::NotRecordManagerFile);
+  return s.status;
+}
+
 int openFile(RecordStore& s, DataFile f) {
   announceOpening(s, f);
   std::string name = managerName(s, f);
@@ -81,6 +133,7 @@ int openFile(RecordStore& s, DataFile f) {
     blankStatusRow(s);
     s.status = st;
   }
+  if (s.status == 0) checkKind(s, f);
   return s.status;
 }
 

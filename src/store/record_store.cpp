@@ -125,6 +125,15 @@ void RecordStore::setNumberKey(DataFile f, uint32_t number) {
 }
 
 int callManager(RecordStore& s, DataFile f, Op op, int keyNumber) {
+  // Number 0 is the empty reference: an insert under it means the file's
+  // numbers are used up, and a record there could never be found again.
+  if (op == Op::Insert && s.xcode == 0) {
+    s.status = status::kNoNumberLeft;
+    s.report.print("No record number is left in " + s.dataDirectory.file(fileName(f)) + ": the largest, " +
+                   std::to_string(kLargestRecordNumber) + ", is in use.");
+    s.report.newline();
+    return s.status;
+  }
   std::string& key = s.keyBuffer[index(f)];
   return call(s, s.position(f), op, s.record(f), s.dataLength[index(f)], key.data(),
               static_cast<uint16_t>(key.size()), keyNumber);
@@ -218,8 +227,11 @@ int countPersons(RecordStore& s, uint32_t& count) {
     count = recman::layout::file_header::recordCount.get(answer.data());
     return 0;
   }
+  // The status and the file make a damaged file tell which and how.
   beep(s);
-  s.report.print("GET STAT ERROR");
+  s.report.print("GET STAT ERROR  STAT=");
+  s.report.printNumber(s.status);
+  s.report.print(s.dataDirectory.file(fileName(DataFile::Person)));
   s.report.newline();
   pause(s, 2);
   return s.status;
@@ -463,7 +475,10 @@ void readNextNumbers(RecordStore& s) {
 }
 
 uint32_t takeNextNumber(RecordStore& s, DataFile f) {
-  const uint32_t n = s.nextNumber[index(f)]++;
+  uint32_t& next = s.nextNumber[index(f)];
+  const uint32_t n = next;
+  // After the largest number the counter wraps to 0 and stays there.
+  if (n != 0) ++next;
   s.xcode = n;
   return n;
 }

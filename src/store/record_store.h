@@ -162,6 +162,8 @@ constexpr int kKeyNotFound = 4;
 constexpr int kEndOfFile = 9;
 constexpr int kFileNotFound = 12;
 constexpr int kDiskFull = 18;
+// The file has given out its largest record number (said by the store).
+constexpr int kNoNumberLeft = 18;
 constexpr int kNotLoaded = 20;
 constexpr int kStartedWrongly = 58;
 }  // namespace status
@@ -196,7 +198,8 @@ struct RecordStore {
   // XCODE: the record number of the last call (shown by diagnostics) or
   // the answer of get last.
   uint32_t xcode = 0;
-  // The one copy of the next record numbers; nothing else keeps them.
+  // The one copy of the next record numbers; nothing else keeps them.  0
+  // when a file has used up its numbers: inserts are then refused.
   std::array<uint32_t, kDataFileCount> nextNumber{1, 1, 1, 1, 1};
   common::DataDirectory dataDirectory;
   machine::DosFile audit;     // RWAUDIT.TXT, open for appending while the files are open
@@ -271,7 +274,9 @@ int getMailByNumber(RecordStore& s, uint32_t number, std::array<std::string, 6>&
 int getLast(RecordStore& s, DataFile f);
 // The five get-last requests; each next number = last number + 1.
 void readNextNumbers(RecordStore& s);
-// Hands out a file's next number (into `xcode` too) and raises the counter.
+constexpr uint32_t kLargestRecordNumber = 0xFFFFFFFF;
+// Hands out a file's next number (into `xcode` too) and raises the counter;
+// 0 once the largest number has been given out.
 uint32_t takeNextNumber(RecordStore& s, DataFile f);
 
 // ---- opening and closing ----

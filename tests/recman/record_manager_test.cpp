@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <fstream>
 
@@ -694,6 +695,70 @@ TEST_F(RecordManagerTest, ADamagedFileGivesStatusesNotACrash) {
     }
   }
   EXPECT_TRUE(s == Status::IoError || s == Status::NotRecordManagerFile) << code(s);
+}
+
+}  // namespace
+}  // namespace rw::recman::test
+
+namespace rw::recman::test {
+namespace {
+
+// Changes made to a closed data file by some other tool, and what opening
+// it answers afterwards.
+TEST_F(RecordManagerTest, AFileWhoseTablesContradictItsDefinitionIsRefused) {
+  insertCodes({"A", "B", "C"});
+  ASSERT_EQ(people.call(Op::Close), Status::Success);
+  const auto path = dir.path / "PEOPLE.DT5";
+  const std::string original = (dir.path / "ORIGINAL.DT5").string();
+  std::filesystem::copy_file(path, original);
+
+  const struct {
+    const char* what;
+    const char* sql;
+    Status expected;
+  } cases[] = {
+      {"unique number index dropped", "DROP INDEX rw_key0", Status::NotRecordManagerFile},
+      {"unique index made a duplicates one",
+       "DROP INDEX rw_key3; CREATE INDEX rw_key3 ON rw_records(k3)", Status::NotRecordManagerFile},
+      {"null key index no longer partial",
+       "DROP INDEX rw_key2; CREATE INDEX rw_key2 ON rw_records(k2)", Status::NotRecordManagerFile},
+      {"index on another column",
+       "DROP INDEX rw_key1; CREATE INDEX rw_key1 ON rw_records(k2)", Status::NotRecordManagerFile},
+      {"key column added", "ALTER TABLE rw_records ADD COLUMN k4 BLOB", Status::NotRecordManagerFile},
+      {"number key emptied", "UPDATE rw_records SET k0 = NULL", Status::IoError},
+      {"null key emptied (allowed)", "UPDATE rw_records SET k2 = NULL", Status::Success},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Client client{rm};
+    EXPECT_EQ(client.open("PEOPLE.DT5"), c.expected);
+    if (c.expected == Status::Success) {
+      EXPECT_EQ(client.call(Op::Close), Status::Success);
+    }
+  }
+}
+
+TEST_F(RecordManagerTest, CreateRemovesTheTemporariesOfDeadCreationsOnly) {
+  // A process id that is surely dead: a child that has been waited for.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string deadMark = ".rwnew" + std::to_string(dead);
+  const std::string liveMark = ".rwnew" + std::to_string(::getppid());
+  for (const std::string& name : std::vector<std::string>{"NEW.DT5" + deadMark, "NEW.DT5" + deadMark + "-journal",
+                                 "NEW.DT5" + liveMark, "NEW.DT5.rwnewX1", "OTHER.DT5" + deadMark})
+    std::ofstream(dir.path / name) << "left over";
+
+  Client created{rm};
+  ASSERT_EQ(created.create("NEW.DT5", sampleDefinition()), Status::Success);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.DT5", "NEW.DT5" + liveMark, "NEW.DT5.rwnewX1",
+                                                      "OTHER.DT5" + deadMark, "PEOPLE.DT5"}));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(Diagnostics, EachRoutineReportsAnUnacceptedStatusWithItsTextAndPause) {
       {"count persons", [](S& s) {
          uint32_t count = 0;
          countPersons(s, count);
-       }, {"GET STAT ERROR"}, 2, 1},
+       }, {"GET STAT ERROR  STAT= 3 RWPERSON.DT5"}, 2, 1},
       {"insert marriage", [](S& s) { insertMarriage(s, s.xcode); }, {"ERROR - MARRIAGE INSERT STAT= 3", "XCODE&= 7"}, 6, 0},
       {"update marriage", [](S& s) { updateMarriage(s); }, {"MARR UPDATE STAT= 3", "$$$ 7"}, 6, 0},
       {"get marriage by number", [](S& s) { getMarriageByNumber(s, s.xcode); }, {"marr GETEQUAL STAT= 3"}, 2, 1},
@@ -209,6 +209,34 @@ TEST(NextNumbers, FollowTheLastRecordOfEachFile) {
   EXPECT_EQ(rig.store->xcode, 4u);
   EXPECT_EQ(rig.store->nextNumber[index(DataFile::Person)], 5u);
   EXPECT_EQ(rig.row(1), "") << "end of file is no failure";
+}
+
+TEST(NextNumbers, StopAtTheLargestNumberInsteadOfWrappingToZero) {
+  StoreRig rig;
+  rig.openFresh();
+  // A person numbered 2^32 - 2 already there (a number of 2^31 or more
+  // must read as unsigned, not as 0 or below).
+  test::addPerson(*rig.store, "Ann Lee");
+  rig.store->person.set(PersonRecord::name, "Max Lee");
+  ASSERT_EQ(insertPerson(*rig.store, kLargestRecordNumber - 1), 0);
+  readNextNumbers(*rig.store);
+  EXPECT_EQ(rig.store->nextNumber[index(DataFile::Person)], kLargestRecordNumber);
+
+  EXPECT_EQ(test::addPerson(*rig.store, "Last Lee"), kLargestRecordNumber);
+  readNextNumbers(*rig.store);
+  EXPECT_EQ(rig.store->nextNumber[index(DataFile::Person)], 0u) << "used up";
+  rig.console->cls();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(takeNextNumber(*rig.store, DataFile::Person), 0u) << "stays used up";
+    rig.store->person.set(PersonRecord::name, "Too Many");
+    EXPECT_EQ(insertPerson(*rig.store, rig.store->xcode), status::kNoNumberLeft);
+  }
+  EXPECT_EQ(rig.row(1), "No record number is left in RWPERSON.DT5: the largest, 4294967295, is in use.");
+  EXPECT_EQ(rig.row(2), "ERROR - INSERT STAT= 18");
+  uint32_t count = 0;
+  countPersons(*rig.store, count);
+  EXPECT_EQ(count, 3u) << "nothing was inserted under 0";
+  EXPECT_EQ(getPersonByNumber(*rig.store, 0), status::kKeyNotFound);
 }
 
 TEST(CountPersons, GivesTheRecordCountAndLeavesThePersonBufferAlone) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/audit.h"
+#include "store/sharing.h"
 #include "store_support.h"
 
 namespace rw::store {
@@ -110,6 +111,30 @@ TEST(OpenDataFiles, AFileThatIsNotOursGivesTheProblemReport) {
   }
   EXPECT_EQ(rig.pausedSeconds(), 3u);
   EXPECT_TRUE(rig.backend->scriptDone()) << "the report waited for Enter";
+}
+
+TEST(OpenDataFiles, AFileOfAnotherKindIsNamedRefusedAndLeftClosed) {
+  StoreRig rig("{Enter}");
+  createDataFiles(*rig.store);
+  openDataFiles(*rig.store);
+  readNextNumbers(*rig.store);
+  for (const char* place : {"Leeds", "York"}) shareLocation(*rig.store, place);
+  closeDataFiles(*rig.store);
+  test::fs::copy_file(rig.file("RWLOCATE.DT5"), rig.file("RWPERSON.DT5"),
+                      test::fs::copy_options::overwrite_existing);
+  const auto before = test::fs::file_size(rig.file("RWPERSON.DT5"));
+  rig.console->cls();
+
+  EXPECT_EQ(openDataFiles(*rig.store), OpenResult::kPersonFileNotOpen);
+  EXPECT_TRUE(rig.shows("RWPERSON.DT5 is not a person file: its records are 47 bytes long with 2 keys."))
+      << rig.screen();
+  EXPECT_TRUE(rig.shows("ERROR opening file.   Btrieve error code= 30"));
+  uint32_t count = 99;
+  countPersons(*rig.store, count);
+  EXPECT_EQ(count, 0u) << "the location records are not counted as persons";
+  EXPECT_EQ(insertPerson(*rig.store, 1), 3) << "nothing is written into it";
+  closeDataFiles(*rig.store);
+  EXPECT_EQ(test::fs::file_size(rig.file("RWPERSON.DT5")), before);
 }
 
 TEST(OpenDataFiles, WithoutTheRecordManagerShowsTheMessageAndEnds) {
