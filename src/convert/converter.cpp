@@ -255,10 +255,12 @@ EventPlace convertPlace(Converter& c, const V4Pointer& pointer) {
     e.detail = check;
   } else if (!common::trimRight(check).empty()) {
     e.source = store::shareSource(c.store, check);
+    if (e.source == 0) ++c.failedWrites;
   }
   if (!common::trimRight(name).empty()) {
     e.location = store::shareLocation(c.store, name);
     if (e.location == 0 && c.store.status == store::status::kStartedWrongly) startedWrongly(c);
+    if (e.location == 0) ++c.failedWrites;
   }
   return e;
 }
@@ -327,6 +329,8 @@ void convertPerson(Converter& c, uint32_t n, const uint8_t* v4) {
   if (st == 0) {
     ++c.personsConverted;
     countInsert(c);
+  } else {
+    ++c.failedWrites;
   }
 }
 
@@ -394,6 +398,8 @@ void convertFamily(Converter& c, uint32_t r, const uint8_t* v4) {
   if (st == 0) {
     ++c.familiesConverted;
     countInsert(c);
+  } else {
+    ++c.failedWrites;
   }
 }
 
@@ -502,7 +508,7 @@ void checkVersion4(Converter& c) {
   ask(c, "Push enter to continue ");
 }
 
-enum class Version5Files { kCreated, kExisting };
+enum class Version5Files { kCreated, kExisting, kPartial };
 
 Version5Files openVersion5(Converter& c) {
   auto& dos = c.machine.dos();
@@ -524,10 +530,17 @@ Version5Files openVersion5(Converter& c) {
     c.con.newline();
     closeStopAndEnd(c);
   }
-  // Converting into files that are not all open would write half a data set.
+  // Converting into files that are not all open would write half a data
+  // set.  Files that are missing (a run stopped while it created them)
+  // leave a set that only erasing can mend; others are the user's to look at.
+  bool missing = false;
   for (DataFile f : kConvertedFiles) {
-    if (!fileIsOpen(c, f)) cannotOpen(c, c.v5Dir.path() + std::string(store::fileName(f)));
+    if (fileIsOpen(c, f)) continue;
+    const std::string name = c.v5Dir.path() + std::string(store::fileName(f));
+    if (dos.fileSize(name) >= 0) cannotOpen(c, name);
+    missing = true;
   }
+  if (missing) return Version5Files::kPartial;
   return result == store::OpenResult::kCreated ? Version5Files::kCreated : Version5Files::kExisting;
 }
 
@@ -540,6 +553,7 @@ void readBases(Converter& c) {
   }
   c.personBase = last[0];
   c.familyBase = last[1];
+
   c.store.nextNumber[store::index(DataFile::Location)] = last[2] + 1;
   c.store.nextNumber[store::index(DataFile::Source)] = last[3] + 1;
   say(c, "Existing version 5.0 files have:");
@@ -547,6 +561,17 @@ void readBases(Converter& c) {
   sayNumber(c, last[1], "Marriages");
   sayNumber(c, last[2], "Locations");
   sayNumber(c, last[3], "Sources");
+  // The version 4 numbers go on after the last ones: they must fit below
+  // the largest record number, or the new records could not be numbered.
+  const auto fits = [](uint32_t base, uint32_t count) { return count <= store::kLargestRecordNumber - base; };
+  if (!fits(c.personBase, c.persons.wholeRecords()) || !fits(c.familyBase, c.families.wholeRecords())) {
+    c.machine.beep();
+    say(c, "The existing 5.0 files already use numbers up to the largest, " +
+               std::to_string(store::kLargestRecordNumber) + ":");
+    say(c, "the version 4 records cannot be added to them  -  program stops ");
+    c.con.waitSeconds(4);
+    closeStopAndEnd(c);
+  }
 }
 
 void eraseVersion5(Converter& c) {
@@ -561,6 +586,44 @@ void eraseVersion5(Converter& c) {
       say(c, "program stops ");
       c.con.waitSeconds(4);
       closeStopAndEnd(c);
+    }
+  }
+}
+
+// Asks once more before the version 5 files are erased; ends the program
+// unless the user says yes.
+void confirmAndErase(Converter& c) {
+  c.machine.beep();
+  say(c, "ARE YOU SURE YOU WANT TO ERASE THE EXISTING RW 5.0 DATA FILES THAT ARE");
+  say(c, "LOCATED IN SUBDIRECTORY:  " + c.v5Dir.path());
+  if (answerLetters(ask(c, "Type Y to erase them ")) != "Y") {
+    say(c, "Not erased  - program stops");
+    closeStopAndEnd(c);
+  }
+  eraseVersion5(c);
+}
+
+// Only some of the version 5 files are there: nothing can be added to
+// them, so the choice is to stop or to erase them.  Returns when erased.
+void partialVersion5(Converter& c) {
+  c.machine.beep();
+  say(c, "Only part of a set of RW version 5.0 files is in directory:  " + c.v5Dir.path());
+  std::string missing;
+  for (DataFile f : kConvertedFiles) {
+    if (c.machine.dos().fileSize(c.v5Dir.path() + std::string(store::fileName(f))) < 0)
+      missing += std::string(" ") + std::string(store::fileName(f));
+  }
+  say(c, "Missing:" + missing);
+  say(c, "Do you want to: Stop or Erase those 5.0 files?");
+  while (true) {
+    const std::string answer = answerLetters(ask(c, "Stop  Erase    Pick S or E "));
+    if (answer == "S") {
+      say(c, "PROGRAM STOPS");
+      closeStopAndEnd(c);
+    }
+    if (answer == "E") {
+      confirmAndErase(c);
+      return;
     }
   }
 }
@@ -595,14 +658,7 @@ bool existingVersion5(Converter& c) {
       return false;
     }
     if (answer == "E") {
-      c.machine.beep();
-      say(c, "ARE YOU SURE YOU WANT TO ERASE THE EXISTING RW 5.0 DATA FILES THAT ARE");
-      say(c, "LOCATED IN SUBDIRECTORY:  " + c.v5Dir.path());
-      if (answerLetters(ask(c, "Type Y to erase them ")) != "Y") {
-        say(c, "Not erased  - program stops");
-        closeStopAndEnd(c);
-      }
-      eraseVersion5(c);
+      confirmAndErase(c);
       return true;
     }
   }
@@ -693,10 +749,15 @@ int runConverter(Converter& c) {
   directories(c);
   while (true) {
     checkVersion4(c);
-    if (openVersion5(c) == Version5Files::kCreated) {
+    const Version5Files found = openVersion5(c);
+    if (found == Version5Files::kCreated) {
       c.personBase = c.familyBase = 0;
       for (DataFile f : store::kDataFiles) c.store.nextNumber[store::index(f)] = 1;
       break;
+    }
+    if (found == Version5Files::kPartial) {
+      partialVersion5(c);
+      continue;
     }
     if (!existingVersion5(c)) break;
   }
@@ -716,11 +777,20 @@ int runConverter(Converter& c) {
     c.con.printNumber(c.repairs);
     c.con.newline();
   }
-  say(c, "Finished");
+  // A conversion that lost records must not look like one that did not.
+  if (c.failedWrites > 0) {
+    c.machine.beep();
+    c.con.print("Records that could not be written (see the STAT= lines above):");
+    c.con.printNumber(c.failedWrites);
+    c.con.newline();
+    say(c, "Finished with errors  -  the new files are not complete.");
+  } else {
+    say(c, "Finished");
+  }
   say(c, "When you start RW5 the first time, go to the utility program and pick");
   say(c, "a printer, and then run the Quality check.");
   c.con.waitSeconds(7);
-  return 0;
+  return c.failedWrites > 0 ? 1 : 0;
 }
 
 }  // namespace rw::convert

@@ -66,6 +66,7 @@ struct Converter {
   uint32_t personsConverted = 0;
   uint32_t familiesConverted = 0;
   uint32_t repairs = 0;  // damaged version 4 pointers converted as empty references
+  uint32_t failedWrites = 0;  // persons, families, places and sources not written
 };
 
 // The whole program: returns its exit code, or ends it with

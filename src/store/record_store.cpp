@@ -129,8 +129,9 @@ int callManager(RecordStore& s, DataFile f, Op op, int keyNumber) {
   // numbers are used up, and a record there could never be found again.
   if (op == Op::Insert && s.xcode == 0) {
     s.status = status::kNoNumberLeft;
-    s.report.print("No record number is left in " + s.dataDirectory.file(fileName(f)) + ": the largest, " +
-                   std::to_string(kLargestRecordNumber) + ", is in use.");
+    s.report.newline();
+    s.report.print("No record number left in " + std::string(fileName(f)) + " (" +
+                   std::to_string(kLargestRecordNumber) + " is in use).");
     s.report.newline();
     return s.status;
   }

@@ -582,3 +582,105 @@ TEST_F(Convert, MissingLanguageFileEndsAtOnce) {
 
 }  // namespace
 }  // namespace rw::convert::testing
+
+namespace rw::convert::testing {
+namespace {
+
+using store::DataFile;
+using store::LocationRecord;
+using store::PersonRecord;
+
+using DamagedVersion5 = ConvertFixture;
+
+// Puts one record straight into a closed version 5 file.
+void insertInto(const fs::path& file, const uint8_t* record, uint16_t length) {
+  recman::RecordManager rm;
+  recman::PositionBlock pos;
+  std::string name = file.string() + " ";
+  std::vector<uint8_t> buffer(record, record + length);
+  uint16_t len = length;
+  ASSERT_EQ(rm.call(recman::Op::Open, pos, buffer.data(), len, name.data(), static_cast<uint16_t>(name.size()), 0),
+            recman::Status::Success);
+  std::string key(64, ' ');
+  len = length;
+  ASSERT_EQ(rm.call(recman::Op::Insert, pos, buffer.data(), len, key.data(), 64, 0), recman::Status::Success);
+  rm.call(recman::Op::Close, pos, buffer.data(), len, key.data(), 64, 0);
+}
+
+TEST_F(DamagedVersion5, APartialSetLeftByAStoppedRunIsOfferedForErasing) {
+  copyFixture();
+  ASSERT_EQ(0, run(newFilesKeys()));
+  const auto persons = records(DataFile::Person);
+  // As a run killed while it created the files leaves them: two of them
+  // missing and a temporary of the dead process beside them.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const fs::path temporary = folder / "V5" / ("RWLOCATE.DT5.rwnew" + std::to_string(dead));
+  writeBytes(temporary, "half made");
+  fs::remove(folder / "V5" / "RWLOCATE.DT5");
+  fs::remove(folder / "V5" / "RWSOURCE.DT5");
+
+  const std::string toTheChoice = "{Enter}C:\\V4{Enter}C:\\V5{Enter}{Enter}";
+  EXPECT_EQ(0, run(toTheChoice + "A{Enter}S{Enter}"));
+  EXPECT_TRUE(showed("Only part of a set of RW version 5.0 files is in directory:  C:\\V5\\"));
+  EXPECT_TRUE(showed("Missing: RWLOCATE.DT5 RWSOURCE.DT5"));
+  EXPECT_TRUE(showed("PROGRAM STOPS")) << "A is no answer here";
+  EXPECT_FALSE(showed("ERROR OPENING FILES"));
+  EXPECT_EQ(persons, records(DataFile::Person));
+
+  EXPECT_EQ(0, run(toTheChoice + "E{Enter}Y{Enter}{Enter}{Enter}{Enter}"));
+  EXPECT_TRUE(showed("Finished"));
+  EXPECT_EQ(persons, records(DataFile::Person));
+  EXPECT_FALSE(records(DataFile::Location).empty());
+  EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST_F(DamagedVersion5, AFileOfAnotherKindStopsTheRunBeforeAnythingIsWritten) {
+  copyFixture();
+  ASSERT_EQ(0, run(newFilesKeys()));
+  fs::copy_file(folder / "V5" / "RWLOCATE.DT5", folder / "V5" / "RWPERSON.DT5", fs::copy_options::overwrite_existing);
+  const std::string before = readBytes(folder / "V5" / "RWPERSON.DT5");
+  EXPECT_EQ(0, run("{Enter}C:\\V4{Enter}C:\\V5{Enter}{Enter}A{Enter}c{Enter}{Enter}{Enter}"));
+  EXPECT_TRUE(showed("C:\\V5\\RWPERSON.DT5 is not a person file: its records are 47 bytes long"));
+  EXPECT_FALSE(showed("Converting name file"));
+  EXPECT_EQ(before, readBytes(folder / "V5" / "RWPERSON.DT5"));
+}
+
+TEST_F(DamagedVersion5, AddingPastTheLargestNumberIsRefusedBeforeAnythingIsWritten) {
+  copyFixture();
+  ASSERT_EQ(0, run(newFilesKeys()));
+  PersonRecord last;
+  last.set(PersonRecord::number, store::kLargestRecordNumber - 2);
+  last.set(PersonRecord::name, "Near The End");
+  insertInto(folder / "V5" / "RWPERSON.DT5", last.data(), PersonRecord::kLength);
+  const auto persons = records(DataFile::Person);
+
+  EXPECT_EQ(0, run("{Enter}C:\\V4{Enter}C:\\V5{Enter}{Enter}A{Enter}"));
+  EXPECT_TRUE(showed(" 4294967293 Names")) << "read as unsigned";
+  EXPECT_TRUE(showed("the version 4 records cannot be added to them  -  program stops"));
+  EXPECT_EQ(persons, records(DataFile::Person));
+}
+
+TEST_F(DamagedVersion5, WritesThatFailAreCountedOnTheFinalScreen) {
+  copyFixture();
+  ASSERT_EQ(0, run(newFilesKeys()));
+  // The location file has given out its last number: every new place fails.
+  LocationRecord full;
+  full.set(LocationRecord::number, store::kLargestRecordNumber);
+  full.set(LocationRecord::name, "Zzyzx");
+  insertInto(folder / "V5" / "RWLOCATE.DT5", full.data(), LocationRecord::kLength);
+  writeBytes(folder / "W4" / "FAMLFILE.DT4",
+             v4Person({.name = "Carl Dane", .dates = {"1901"}, .places = {ptr(1)}, .sex = "M"}) +
+                 v4Person({.name = "Dora Eck", .dates = {"1902"}, .places = {ptr(2)}, .sex = "F"}));
+  writeBytes(folder / "W4" / "LOCATEFL.DT4", v4Place("Concord", "") + v4Place("Lowell", ""));
+
+  EXPECT_EQ(1, run("{Enter}C:\\W4{Enter}C:\\V5{Enter}{Enter}A{Enter}c{Enter}{Enter}{Enter}"));
+  EXPECT_TRUE(showed("No record number left in RWLOCATE.DT5 (4294967295 is in use)."));
+  EXPECT_TRUE(showed("Records that could not be written (see the STAT= lines above): 2"));
+  EXPECT_TRUE(showed("Finished with errors  -  the new files are not complete."));
+  EXPECT_EQ(0u, person(6).get(PersonRecord::eventLocation(1)));
+}
+
+}  // namespace
+}  // namespace rw::convert::testing

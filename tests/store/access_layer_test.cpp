@@ -231,8 +231,8 @@ TEST(NextNumbers, StopAtTheLargestNumberInsteadOfWrappingToZero) {
     rig.store->person.set(PersonRecord::name, "Too Many");
     EXPECT_EQ(insertPerson(*rig.store, rig.store->xcode), status::kNoNumberLeft);
   }
-  EXPECT_EQ(rig.row(1), "No record number is left in RWPERSON.DT5: the largest, 4294967295, is in use.");
-  EXPECT_EQ(rig.row(2), "ERROR - INSERT STAT= 18");
+  EXPECT_EQ(rig.row(2), "No record number left in RWPERSON.DT5 (4294967295 is in use).");
+  EXPECT_EQ(rig.row(3), "ERROR - INSERT STAT= 18");
   uint32_t count = 0;
   countPersons(*rig.store, count);
   EXPECT_EQ(count, 3u) << "nothing was inserted under 0";
