@@ -120,6 +120,8 @@ void showLinkedFile(session::Session& s, const NoteLines& lines, int current, in
 
 void notesEditor(session::Session& s, NoteLines& lines, int screenMode) {
   const common::Options& o = s.options;
+  // Any other mode would put line 7 on the status row or beyond the screen.
+  if (screenMode != lookup::kFamilyEntryMode) screenMode = lookup::kFamilyGroupMode;
   if (screenMode == lookup::kFamilyEntryMode) {
     s.con.color(o.formF, o.formB);
     s.con.locate(kCaptionRow, kCaptionCol);

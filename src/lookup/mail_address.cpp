@@ -159,7 +159,8 @@ void addressWindow(session::Session& s, uint32_t& mailReference, int screenMode)
   AddressLines lines;
   readAddress(s.data.store(), mailReference, lines);
   const machine::ScreenImage saved = s.machine.screen().save();
-  drawWindow(s, lines, screenMode);
+  // Any other mode would put the rule into the box or off the screen.
+  drawWindow(s, lines, screenMode == kFamilyEntryMode ? kFamilyEntryMode : kFamilyGroupMode);
   editLines(s, lines);
   s.machine.screen().restore(saved);
   mailReference = storeAddress(s.data.store(), mailReference, lines);
