@@ -150,6 +150,9 @@ uint32_t storeAddress(store::RecordStore& s, uint32_t reference, const AddressLi
   // No record to rewrite (none yet, or it has gone from the file): a new
   // one, so that the address the user typed is kept.
   s.mail = MailRecord{};
+  // The store marks its mail buffer once, when the files open; a fresh
+  // buffer needs the mark again.
+  s.mail.set(MailRecord::changedMarker, "*");
   putLines(s.mail, lines);
   const uint32_t number = store::takeNextNumber(s, DataFile::Mail);
   return store::insertMail(s, number) == 0 ? number : reference;

@@ -144,7 +144,7 @@ TEST(NotesLinks, F5AndCtrlAOpenTheLinkedFileOrSayWhyNot) {
     int pictures = 0;
     int beeps = 0;
     bool refused = false;  // message and a 4-second pause
-    std::optional<NoteLines> after;
+    std::optional<NoteLines> after = std::nullopt;
   } cases[] = {
       {"F5 opens a text file in the viewer", notes({"$$LETTER.TXT"}), "{F5}{Snap}{Enter}{F10}{F10}", "LETTER.TXT"},
       {"from a line without a link, the first line that links", notes({"plain", "$$LETTER.TXT", "$$OTHER.TXT"}),
