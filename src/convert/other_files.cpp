@@ -4,6 +4,7 @@
 
 #include "common/options.h"
 #include "common/text.h"
+#include "common/whole_file.h"
 #include "convert/v4_files.h"
 #include "common/alt_key_file.h"
 
@@ -11,7 +12,6 @@ namespace rw::convert {
 
 namespace {
 
-using machine::DosError;
 using machine::DosStatus;
 using machine::OpenMode;
 
@@ -62,50 +62,6 @@ std::optional<std::string> readWhole(machine::DosFileSystem& dos, const std::str
   return bytes;
 }
 
-// The file's folder part: everything up to the last "\" or ":".
-std::string folderOf(const std::string& name) {
-  const size_t cut = name.find_last_of("\\:");
-  return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
-}
-
-std::string temporaryName(const std::string& finalName) {
-  std::string base = finalName.substr(folderOf(finalName).size());
-  const size_t dot = base.find('.');
-  if (dot != std::string::npos) base.resize(dot);
-  return folderOf(finalName) + base + ".$$$";
-}
-
-// Puts the finished temporary file in the place of `finalName`.
-DosStatus replaceWith(machine::DosFileSystem& dos, const std::string& temporary, const std::string& finalName) {
-  if (dos.fileSize(finalName) >= 0) {
-    DosStatus removed = dos.deleteFile(finalName);
-    if (!removed.ok()) {
-      dos.deleteFile(temporary);
-      return removed;
-    }
-  }
-  DosStatus renamed = dos.renameFile(temporary, finalName);
-  if (!renamed.ok()) dos.deleteFile(temporary);
-  return renamed;
-}
-
-// Writes `bytes` as the whole of `finalName`, or leaves it untouched.
-DosStatus writeWholeFile(machine::DosFileSystem& dos, const std::string& finalName, const std::string& bytes) {
-  const std::string temporary = temporaryName(finalName);
-  auto f = dos.open(temporary, OpenMode::kOutput);
-  if (!f.ok()) return f.status;
-  auto written = f.value.write(bytes);
-  DosStatus closed = f.value.close();
-  DosStatus result = !written.ok() ? written.status : closed;
-  if (result.ok() && written.value != bytes.size())
-    result = DosStatus::failure(DosError::kDiskFull, temporary);
-  if (!result.ok()) {
-    dos.deleteFile(temporary);
-    return result;
-  }
-  return replaceWith(dos, temporary, finalName);
-}
-
 }  // namespace
 
 std::string convertedAltKeysFile(const std::string& v4) {
@@ -127,7 +83,7 @@ FileConversion convertAltKeys(machine::DosFileSystem& dos, const std::string& v4
   if (dos.fileSize(target) >= kAltKeysComplete) return {FileOutcome::kAlreadyExisted, {}};
   const auto v4 = readWhole(dos, source);
   if (!v4) return {FileOutcome::kSourceMissing, {}};
-  DosStatus st = writeWholeFile(dos, target, convertedAltKeysFile(*v4));
+  DosStatus st = common::writeWholeFile(dos, target, convertedAltKeysFile(*v4));
   return {st.ok() ? FileOutcome::kWritten : FileOutcome::kWriteFailed, st};
 }
 
@@ -135,13 +91,13 @@ FileConversion convertReports(machine::DosFileSystem& dos, const std::string& v4
   const std::string source = v4Dir + kV4ReportsFile;
   const std::string target = v5Dir + "REPORTS.DT5";
   if (dos.fileSize(source) < kV4ReportRecord) return {FileOutcome::kSourceMissing, {}};
-  const std::string temporary = temporaryName(target);
+  const std::string temporary = common::besideName(target);
   machine::CopyResult copied = dos.copyFile(source, temporary, 2048);
   if (!copied.ok()) {
     dos.deleteFile(temporary);
     return {FileOutcome::kWriteFailed, copied.status};
   }
-  DosStatus st = replaceWith(dos, temporary, target);
+  DosStatus st = common::replaceWith(dos, temporary, target);
   return {st.ok() ? FileOutcome::kWritten : FileOutcome::kWriteFailed, st};
 }
 
@@ -179,7 +135,7 @@ FileConversion convertOptions(machine::DosFileSystem& dos, const std::string& v4
   }
   const auto v4 = readWhole(dos, source);
   if (!v4 || v4->size() != static_cast<size_t>(kV4OptionsLength)) return {FileOutcome::kSourceMissing, {}};
-  DosStatus st = writeWholeFile(dos, common::kOptionsFileName, convertedOptionsFile(*v4, v5Dir));
+  DosStatus st = common::writeWholeFile(dos, common::kOptionsFileName, convertedOptionsFile(*v4, v5Dir));
   return {st.ok() ? FileOutcome::kWritten : FileOutcome::kWriteFailed, st};
 }
 
