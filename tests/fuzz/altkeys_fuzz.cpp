@@ -19,6 +19,7 @@
 #include "convert/v4_files.h"
 #include "fieldedit/alt_keys.h"
 #include "fuzz_check.h"
+#include "fuzz_scratch.h"
 #include "machine/dosfs.h"
 
 namespace {
@@ -26,20 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace rw;
 
-fs::path makeScratch() {
-  std::string templ = (fs::temp_directory_path() / "rw-altkeys-fuzz-XXXXXX").string();
-  if (!mkdtemp(templ.data())) std::abort();
-  return templ;
-}
-
-const fs::path& scratch() {
-  static const fs::path dir = makeScratch();
-  [[maybe_unused]] static const bool removedAtExit = std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(scratch(), ec);
-  }) == 0;
-  return dir;
-}
+const fs::path& scratch() { return fuzz::scratchFolder("altkeys"); }
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -54,8 +42,7 @@ void writeAll(const fs::path& p, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(scratch())) fs::remove_all(e.path(), ec);
+  fuzz::emptyFolder(scratch());
   const fs::path file = scratch() / common::kAltKeyFileName;
   writeAll(file, bytes);
   machine::DosFileSystem dos(scratch().string());
@@ -84,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same bytes as the previous version's file, converted into a folder
   // without ALTKEYS.DT5.
+  std::error_code ec;
   fs::remove(file, ec);
   writeAll(scratch() / convert::V4AltKey::kFileName, bytes);
   const convert::FileConversion done = convert::convertAltKeys(dos, "C:\\", "C:\\");

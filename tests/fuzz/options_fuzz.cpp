@@ -15,6 +15,7 @@
 
 #include "common/options.h"
 #include "common/options_file.h"
+#include "fuzz_scratch.h"
 #include "machine/dosfs.h"
 
 namespace {
@@ -22,24 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace rw;
 
-// One scratch folder per run, with a folder for the input and one for the
-// file written back; removed when the run ends.
-fs::path makeScratch() {
-  std::string templ = (fs::temp_directory_path() / "rw-options-fuzz-XXXXXX").string();
-  if (!mkdtemp(templ.data())) std::abort();
-  fs::create_directories(fs::path(templ) / "in");
-  fs::create_directories(fs::path(templ) / "out");
-  return templ;
-}
-
+// The input's folder and the folder the options are written back into.
 const fs::path& scratch() {
-  static const fs::path dir = makeScratch();
-  // Registered once the path exists, so that it is removed before the path
-  // itself is destroyed at exit.
-  [[maybe_unused]] static const bool removedAtExit = std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(scratch(), ec);
-  }) == 0;
+  static const fs::path dir = [] {
+    const fs::path& top = fuzz::scratchFolder("options");
+    fs::create_directories(top / "in");
+    fs::create_directories(top / "out");
+    return top;
+  }();
   return dir;
 }
 

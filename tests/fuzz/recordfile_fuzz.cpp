@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "fuzz_scratch.h"
 #include "recman/file_definition.h"
 #include "recman/record_manager.h"
 #include "store/data_files.h"
@@ -36,20 +37,7 @@ using namespace rw;
 using recman::Op;
 using recman::Status;
 
-fs::path makeScratch() {
-  std::string templ = (fs::temp_directory_path() / "rw-recordfile-fuzz-XXXXXX").string();
-  if (!mkdtemp(templ.data())) std::abort();
-  return templ;
-}
-
-const fs::path& scratch() {
-  static const fs::path dir = makeScratch();
-  [[maybe_unused]] static const bool removedAtExit = std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(scratch(), ec);
-  }) == 0;
-  return dir;
-}
+const fs::path& scratch() { return fuzz::scratchFolder("recordfile"); }
 
 struct Client {
   recman::RecordManager& rm;
@@ -198,9 +186,8 @@ void damagedFile(const std::string& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::error_code ec;
   personFile();
-  for (const auto& e : fs::directory_iterator(scratch())) fs::remove_all(e.path(), ec);
+  fuzz::emptyFolder(scratch());
   if (size == 0) return 0;
   const std::string in(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] % 2 == 0) {

@@ -11,19 +11,13 @@
 
 #include "common/text.h"
 #include "common/text_file.h"
+#include "fuzz_scratch.h"
 #include "lookup/text_viewer.h"
 #include "machine/dosfs.h"
 
 namespace {
 
-std::filesystem::path scratchFolder() {
-  static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() / ("rw_fuzz_textfile_" + std::to_string(getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return folder;
-}
+const std::filesystem::path& scratchFolder() { return rw::fuzz::scratchFolder("textfile"); }
 
 }  // namespace
 

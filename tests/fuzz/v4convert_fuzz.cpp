@@ -20,6 +20,7 @@
 #include "convert/converter.h"
 #include "convert/v4_files.h"
 #include "fuzz_check.h"
+#include "fuzz_scratch.h"
 #include "machine/console.h"
 #include "machine/machine.h"
 #include "machine/scripted_backend.h"
@@ -34,20 +35,7 @@ namespace fs = std::filesystem;
 using namespace rw;
 using store::DataFile;
 
-fs::path makeScratch() {
-  std::string templ = (fs::temp_directory_path() / "rw-v4convert-fuzz-XXXXXX").string();
-  if (!mkdtemp(templ.data())) std::abort();
-  return templ;
-}
-
-const fs::path& scratch() {
-  static const fs::path dir = makeScratch();
-  [[maybe_unused]] static const bool removedAtExit = std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(scratch(), ec);
-  }) == 0;
-  return dir;
-}
+const fs::path& scratch() { return fuzz::scratchFolder("v4convert"); }
 
 // The shipped language file, read once.
 const std::string& languageFile() {
@@ -94,8 +82,7 @@ std::set<uint32_t> walk(DataFile f, Each each) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(scratch())) fs::remove_all(e.path(), ec);
+  fuzz::emptyFolder(scratch());
   fs::create_directories(scratch() / "V4");
   fs::create_directories(scratch() / "V5");
   writeAll(scratch() / "LANGUAGE.RW5", languageFile());
