@@ -263,8 +263,10 @@ bool row(sqlite3_stmt* st, const std::string& key, int64_t& rowid, std::string* 
 // The match and whether another follows, from one range query.
 bool plainFirst(Files& f, Kind kind, const Query& q, PlainMatch& m) {
   sqlite3_stmt* st = f.firstStmt[kind];
-  // The key is folded here, as the search folds what is typed.
-  const std::string key = common::upperAscii(q.key);
+  // The key is derived and folded here, as the search derives it from
+  // what is typed: a search by name code computes the code of the name.
+  const std::string key =
+      common::upperAscii(kind == kByCode ? nameCode(common::fitText(q.text, 40), f.store->nameRules) : q.key);
   sqlite3_bind_blob(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   const bool found = row(st, key, m.rowid, &m.record);
   m.following = 0;
