@@ -19,13 +19,14 @@ store::OpenResult DataFiles::open(const common::DataDirectory& dir, const std::s
   const store::OpenResult result = store::openDataFiles(s);
   open_ = result == store::OpenResult::kOpened || result == store::OpenResult::kCreated ||
           result == store::OpenResult::kPersonFileNotOpen;
+  personFileOpen_ = open_ && result != store::OpenResult::kPersonFileNotOpen;
   if (open_) store::readNextNumbers(s);
   return result;
 }
 
 void DataFiles::close() {
   if (open_) store::closeDataFiles(*store_);
-  open_ = false;
+  open_ = personFileOpen_ = false;
 }
 
 void DataFiles::stopRecordManager() { store::stopRecordManager(*store_); }
@@ -36,7 +37,9 @@ uint32_t DataFiles::nextMarriage() const { return store_->nextNumber[store::inde
 
 uint32_t DataFiles::countPersons() {
   uint32_t count = 0;
-  if (open_) store::countPersons(*store_, count);
+  // A person file that did not open was reported then; counting it would
+  // only print the same failure into whatever screen asks for the count.
+  if (personFileOpen_) store::countPersons(*store_, count);
   return count;
 }
 

@@ -54,14 +54,16 @@ class DataFiles {
 
   uint32_t nextPerson() const;
   uint32_t nextMarriage() const;
-  // The number of person records; 0 when the files are closed or the count
-  // failed (said on the screen).  The person buffer is left alone.
+  // The number of person records; 0 when the files are closed, the person
+  // file did not open, or the count failed (said on the screen).  The
+  // person buffer is left alone.
   uint32_t countPersons();
 
  private:
   std::unique_ptr<recman::RecordManager> manager_;
   std::unique_ptr<store::RecordStore> store_;
   bool open_ = false;
+  bool personFileOpen_ = false;
 };
 
 struct Session {

@@ -97,8 +97,11 @@ void printStatusBlock(MainProgram& p) {
     p.s.con.locate(22, 4);
     p.s.con.print(p.s.dataDirectory.path());
   }
+  // Counted before the cursor goes to the count's line, so that a failure
+  // the count reports never lands inside it.
+  const uint32_t persons = p.s.data.countPersons();
   p.s.con.locate(23, 3);
-  p.s.con.printNumber(p.s.data.countPersons());
+  p.s.con.printNumber(persons);
   p.s.con.print(p.s.msg(msgno::kPersonsCaption));
   p.s.con.locate(24, 3);
   p.s.con.printNumber(static_cast<long long>(p.s.data.nextMarriage()) - 1);

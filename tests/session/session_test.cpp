@@ -91,3 +91,24 @@ TEST(Session, NextNumbersFollowEveryInsertWithoutACopy) {
 
 }  // namespace
 }  // namespace rw::session
+
+namespace rw::session {
+namespace {
+
+TEST(Session, APersonFileThatDidNotOpenIsNotCountedAgain) {
+  SessionRig rig("Y{Enter}{Enter}");
+  Session& s = *rig.s;
+  s.dataDirectory = common::DataDirectory("C:\\DATA");
+  ASSERT_EQ(s.data.open(s.dataDirectory, "19930504   ", {}), store::OpenResult::kCreated);
+  s.data.close();
+  fs::copy_file(rig.folder / "DATA" / "RWLOCATE.DT5", rig.folder / "DATA" / "RWPERSON.DT5",
+                fs::copy_options::overwrite_existing);
+  ASSERT_EQ(s.data.open(s.dataDirectory, "19930504   ", {}), store::OpenResult::kPersonFileNotOpen);
+  rig.con->cls();
+  EXPECT_EQ(s.data.countPersons(), 0u);
+  EXPECT_EQ(rig.machine->screen().text().find("GET STAT ERROR"), std::string::npos)
+      << "the open failure was reported once; a count does not report it again";
+}
+
+}  // namespace
+}  // namespace rw::session
