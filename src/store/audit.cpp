@@ -37,7 +37,7 @@ void closeAuditFile(RecordStore& s) {
   s.audit = machine::DosFile{};
 }
 
-std::string auditLine(std::string_view dateStamp, int32_t personNumber, int code, std::string_view oldValue,
+std::string auditLine(std::string_view dateStamp, uint32_t personNumber, int code, std::string_view oldValue,
                       std::string_view newValue) {
   char codeText[8];
   std::snprintf(codeText, sizeof codeText, "%02d ", code % 100);
@@ -50,7 +50,7 @@ std::string auditLine(std::string_view dateStamp, int32_t personNumber, int code
   return line;
 }
 
-bool writeAuditLine(RecordStore& s, int32_t personNumber, int code, std::string_view oldValue,
+bool writeAuditLine(RecordStore& s, uint32_t personNumber, int code, std::string_view oldValue,
                     std::string_view newValue) {
   if (!s.audit.isOpen()) return false;
   const std::string line = auditLine(s.dateStamp, personNumber, code, oldValue, newValue) + "\r\n";

@@ -29,12 +29,12 @@ void closeAuditFile(RecordStore& s);
 // person number as text in 8 characters, the two-digit code and a blank,
 // then the stored value and the new one.  Code 15 starts the new value at
 // the next 14-column print zone; code 16 says "address added" instead.
-std::string auditLine(std::string_view dateStamp, int32_t personNumber, int code, std::string_view oldValue,
+std::string auditLine(std::string_view dateStamp, uint32_t personNumber, int code, std::string_view oldValue,
                       std::string_view newValue);
 
 // Appends one line (CR LF ended); false when there is no audit file or the
 // line could not be written whole.
-bool writeAuditLine(RecordStore& s, int32_t personNumber, int code, std::string_view oldValue,
+bool writeAuditLine(RecordStore& s, uint32_t personNumber, int code, std::string_view oldValue,
                     std::string_view newValue);
 
 enum class PersonSave { kNew, kExisting };

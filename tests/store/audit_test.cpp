@@ -17,6 +17,8 @@ TEST(AuditLine, LaysOutStampNumberCodeAndBothValues) {
             "19930507  123    01 " + oldName + newName);
   EXPECT_EQ(auditLine(kStamp, 12345678, audit_code::kSex, "M", "F"), "19930507  123456702 MF")
       << "the number is cut to 8 characters";
+  EXPECT_EQ(auditLine(kStamp, 3000000000u, audit_code::kSex, "M", "F"), "19930507  300000002 MF")
+      << "a number of 2^31 or more is not negative";
   EXPECT_EQ(auditLine(kStamp, 7, audit_code::kEventDate5, "1 JAN 1900     ", "2 JAN 1900     "),
             "19930507  7      11 1 JAN 1900     2 JAN 1900     ");
 }
