@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "common/text.h"
 #include "entry/family_screen.h"
 #include "machine/console.h"
 #include "machine/machine.h"
