@@ -10,6 +10,7 @@
 
 #include "common/options_file.h"
 #include "common/text.h"
+#include "entry/family_group.h"
 #include "lookup/picture_display.h"
 #include "lookup/text_viewer.h"
 #include "shell/backup.h"
@@ -400,7 +401,7 @@ void exitMainProgram(MainProgram& p) {
 
 namespace {
 
-enum class MenuAction { kNotYet, kQuit, kInformation, kOptions, kViewFile, kBackup, kPrinterSetup, kLaunch };
+enum class MenuAction { kNotYet, kFamilyGroup, kQuit, kInformation, kOptions, kViewFile, kBackup, kPrinterSetup, kLaunch };
 
 struct MenuEntry {
   int item;
@@ -414,7 +415,7 @@ struct MenuEntry {
 // labels share a hot key, the earlier entry wins.
 constexpr MenuEntry kMenuEntries[] = {
     {kCoupleEntry, MenuAction::kNotYet},
-    {kFamilyGroupScreen, MenuAction::kNotYet},
+    {kFamilyGroupScreen, MenuAction::kFamilyGroup},
     {kSinglePersonEntry, MenuAction::kNotYet},
     {kQuitRootwise, MenuAction::kQuit},
     {kHelpAndInformation, MenuAction::kInformation},
@@ -521,6 +522,15 @@ Resume runMainMenu(MainProgram& p) {
           // Items whose screens this program does not have yet answer with a beep.
           p.s.machine.beep();
           break;
+        case MenuAction::kFamilyGroup: {
+          // The family entry screen that F6 asks for is not in this program
+          // yet: the screen then ends at the menu, its person kept current.
+          const entry::FamilyGroupResult r =
+              entry::familyGroupScreen(p.s, p.places, {entry::FamilyGroupStart::kNormal, p.currentPerson});
+          p.currentPerson = r.person;
+          redraw = true;
+          break;
+        }
         case MenuAction::kQuit:
           exitMainProgram(p);
         case MenuAction::kInformation:

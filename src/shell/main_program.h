@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/language.h"
+#include "entry/places.h"
 #include "session/session.h"
 #include "shell/main_texts.h"
 
@@ -31,6 +32,11 @@ struct MainProgram {
   // derives their shown form from the options).
   std::string monthNames;
   char reportMode = ' ';  // mode letter of the customised-report program
+  // The places typed on the entry screens, kept for the whole run so that
+  // the ditto and recall shortcuts reach across screens.
+  entry::PlaceMemory places;
+  // The person the entry screens last left shown (0: none).
+  uint32_t currentPerson = 0;
 };
 
 // The command line as the program reads it: upper-cased, one blank appended.

@@ -1,0 +1,162 @@
+// The working state of the family-group screen, shared by its three parts:
+// the person half (family_group.cpp), the family blocks below it
+// (family_blocks.cpp) and the commands that change families
+// (family_commands.cpp).  Not for other screens: they use family_group.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "entry/citations.h"
+#include "entry/dates.h"
+#include "entry/family_group.h"
+#include "entry/notes.h"
+#include "entry/places.h"
+#include "session/session.h"
+#include "store/record_store.h"
+
+namespace rw::entry {
+
+// Screen rows of the blocks.
+constexpr int kPersonTitleRow = 1, kNameRow = 2, kFirstEventRow = 3, kIdRow = 8;
+constexpr int kFatherRow = 10, kMotherRow = 11, kSpouseRow = 12, kMarriageRow1 = 13, kMarriageRow2 = 14,
+              kStatusRow = 15, kFamilyDivider = 16, kChildrenTop = 17, kHintRow = 24, kPromptRow = 25;
+
+// One record-manager transaction over several writes: everything written
+// between the start and commit() is kept, or none of it.  A write that
+// fails calls fail(); commit() then rolls back instead, and so does the
+// destructor of a transaction never committed.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(store::RecordStore& st);
+  ~StoreTransaction();
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+  bool began() const { return began_; }
+  void fail() { failed_ = true; }
+  bool failed() const { return failed_; }
+  // True when every write is now in the files.
+  bool commit();
+
+ private:
+  store::RecordStore& st_;
+  bool began_ = false;
+  bool failed_ = false;
+  bool done_ = false;
+};
+
+// The shown person, as typed so far.
+struct ScreenPerson {
+  uint32_t number = 0;
+  std::string name, secondName, sex, idNumber, text25;
+  std::array<std::string, 5> dates, places;
+  uint32_t parents = 0, parents2 = 0;
+  char rel1 = ' ', rel2 = ' ';
+  std::array<uint32_t, 8> marriages{};
+  NoteLines notes;
+  uint32_t mail = 0;
+  PersonCitations cites;
+  std::string lastChanged;
+  bool modified = false;
+
+  int marriageCount() const;
+  bool notesBlank() const;
+};
+
+// The marriage shown and the family around the person.
+struct FamilyState {
+  int parentsShown = 1;  // 1: the parents' marriage, 2: the second
+  uint32_t father = 0, mother = 0, previousSibling = 0, nextSibling = 0;
+  int relationShown = 0;
+  int marriageIndex = 0;  // 1-based; 0 before the first is shown
+  uint32_t marriage = 0;  // the marriage shown, 0 when none
+  std::array<std::string, 2> dates, places;
+  std::string status1 = " ", status2 = " ", statusText = "    ";
+  std::array<uint32_t, 24> children{};
+  MarriageCitations cites;
+  uint32_t spouse = 0;
+
+  std::vector<uint32_t> childList() const;  // the non-empty entries, in order
+  int childCount() const { return static_cast<int>(childList().size()); }
+};
+
+// Where the command prompt goes next.
+enum class Flow { kPrompt, kRestart, kEnd, kFamilyEntry };
+
+class FamilyScreen {
+ public:
+  FamilyScreen(session::Session& s, PlaceMemory& places);
+  FamilyGroupResult run(FamilyGroupCall call);
+
+  // ---- the person half ----
+  void drawFrame();
+  void clearAll();
+  // Reads person n and shows it; false (said on the screen) when there is
+  // no such person.  The screen keeps the person it had when the read fails.
+  bool load(uint32_t n);
+  void showPersonRows();
+  void showMarkers();
+  void showAge();
+  Flow choosePerson(bool refused);
+  Flow commandPrompt();
+  Flow editPersonFields(int first);
+  // Saves the person when modified; false when the save failed (the edits
+  // stay on the screen and the person stays shown).
+  bool savePerson();
+  // Saves, then shows person n; a person that cannot be read is refused.
+  Flow moveTo(uint32_t n);
+  Flow deletePerson();
+  void prompt(const std::string& text, int col = 2);
+  void clearRow(int row, int from = 1, int to = 80);
+  void put(int row, int col, const std::string& text, bool form);
+  std::string numberField(uint32_t n, int trailing) const;
+  void refuse(int message, int row, int col, int seconds);
+  void editSecondName();
+
+  // ---- the family blocks ----
+  void buildFamily();
+  void showParents(uint32_t marriage);
+  void showRelationship();
+  void showMarriage();  // the marriage at marriageIndex + 1
+  void nextMarriage();
+  void otherParents();
+  void changeRelationship();
+  Flow editMarriageFields();
+  bool saveMarriage();
+  void drawChildren();  // or the notes
+  void clearFamilyRows();
+  void showMarriageCount();
+  std::string spouseNameOf(const store::MarriageRecord& m, uint32_t& spouse);
+
+  // ---- the family commands ----
+  bool confirm(int message);
+  void removeChild();
+  void reorderChildren();
+  void reorderMarriages();
+  void deleteMarriage();
+  // Drops `marriage` from a person's parents' marriages (moving the second
+  // set up when the first goes); false when the person did not name it.
+  static bool unlinkChild(store::PersonRecord& child, uint32_t marriage);
+  // Numbers typed into order fields; empty when the user left with Esc.
+  std::vector<uint32_t> orderFields(const std::vector<uint32_t>& now, const std::vector<std::pair<int, int>>& places,
+                                    int width, int notListed, int repeated);
+
+  session::Session& s;
+  store::RecordStore& st;
+  PlaceMemory& places;
+  DateRules rules;
+  ScreenPerson p;
+  store::PersonRecord loaded;  // the record as the person was loaded
+  FamilyState f;
+};
+
+// The short name of a list: up to and including the first blank at the
+// fourth character or later, at most `limit` characters.
+std::string shortName(const std::string& name, size_t limit);
+
+// The blank ("    ") a person or marriage reference holds when empty.
+inline bool isBlank(const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace rw::entry
