@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,23 +57,50 @@ int queryInt(sqlite3* db, const char* sql, int64_t& value) {
   return rc;
 }
 
-// Settings every connection runs with.  Exclusive locking keeps the file to
+// Settings of the shared connection.
+int configureConnection(sqlite3* db, const DataFileOptions& options) {
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, options.busyTimeoutMs);
+  return exec(db, "PRAGMA foreign_keys=OFF");
+}
+
+// Settings every data file runs with.  Exclusive locking keeps the file to
 // this process while it is open (as the resident manager kept its files)
 // and spares the lock calls of each statement; full sync makes a status 0
 // mean the change is on the disk.
-int configure(sqlite3* db, const DataFileOptions& options) {
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, options.busyTimeoutMs);
-  for (const char* sql : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA synchronous=FULL",
-                          "PRAGMA cache_size=-4096", "PRAGMA foreign_keys=OFF"}) {
-    if (int rc = exec(db, sql); rc != SQLITE_OK) return rc;
+int configureSchema(sqlite3* db, const std::string& schema, const DataFileOptions& options) {
+  for (const char* pragma : {"locking_mode=EXCLUSIVE", "synchronous=FULL", "cache_size=-4096"}) {
+    if (int rc = exec(db, "PRAGMA " + schema + "." + pragma); rc != SQLITE_OK) return rc;
   }
   if (options.maxPages) {
-    if (int rc = exec(db, "PRAGMA max_page_count=" + std::to_string(options.maxPages));
+    if (int rc = exec(db, "PRAGMA " + schema + ".max_page_count=" + std::to_string(options.maxPages));
         rc != SQLITE_OK)
       return rc;
   }
   return SQLITE_OK;
+}
+
+// A path as an SQLite URI that opens an existing file only.
+std::string readWriteUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?mode=rw";
+}
+
+bool identity(const std::string& path, uint64_t& device, uint64_t& inode) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  device = static_cast<uint64_t>(st.st_dev);
+  inode = static_cast<uint64_t>(st.st_ino);
+  return true;
 }
 
 void syncDirectoryOf(const std::string& path) {
@@ -113,6 +141,90 @@ Status statusFromSqlite(int rc) {
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
+void Statement::finalize() {
+  sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+}
+
+// ---------------------------------------------------------------- connection
+
+Connection::~Connection() {
+  if (!db_) return;
+  if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+  sqlite3_close_v2(db_);
+}
+
+Status Connection::open(const std::string& hostPath, const DataFileOptions& options,
+                        std::shared_ptr<Connection>& out) {
+  std::shared_ptr<Connection> c(new Connection());
+  c->options_ = options;
+  int rc = sqlite3_open_v2(hostPath.c_str(), &c->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+  if (rc != SQLITE_OK) return statusFromSqlite(rc);
+  if ((rc = configureConnection(c->db_, options)) != SQLITE_OK) return statusFromSqlite(rc);
+  if (!identity(hostPath, c->mainDevice_, c->mainInode_)) return Status::IoError;
+  out = std::move(c);
+  return Status::Success;
+}
+
+Status Connection::use(const std::string& hostPath, std::string& schema) {
+  uint64_t device = 0, inode = 0;
+  if (!mainInUse_ && identity(hostPath, device, inode) && device == mainDevice_ && inode == mainInode_) {
+    mainInUse_ = true;
+    schema = "main";
+    return Status::Success;
+  }
+  if (inTransaction()) return Status::OperationNotAllowed;
+  detachReleased();
+  const std::string name = "f" + std::to_string(nextSchema_++);
+  Statement attach;
+  int rc = attach.prepare(db_, "ATTACH DATABASE ?1 AS " + name);
+  if (rc != SQLITE_OK) return statusFromSqlite(rc);
+  const std::string uri = readWriteUri(hostPath);
+  sqlite3_bind_text(attach.get(), 1, uri.c_str(), static_cast<int>(uri.size()), SQLITE_STATIC);
+  rc = sqlite3_step(attach.get());
+  if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+  schema = name;
+  return Status::Success;
+}
+
+void Connection::release(const std::string& schema) {
+  if (schema == "main") {
+    mainInUse_ = false;
+    return;
+  }
+  released_.push_back(schema);
+  if (!inTransaction()) detachReleased();
+}
+
+void Connection::detachReleased() {
+  for (const std::string& schema : released_) exec(db_, "DETACH DATABASE " + schema);
+  released_.clear();
+}
+
+Status Connection::begin() {
+  const int rc = exec(db_, "BEGIN");
+  return rc == SQLITE_OK ? Status::Success : statusFromSqlite(rc);
+}
+
+Status Connection::commit() {
+  const int rc = exec(db_, "COMMIT");
+  if (rc == SQLITE_OK) {
+    detachReleased();
+    return Status::Success;
+  }
+  rollback();
+  return statusFromSqlite(rc);
+}
+
+void Connection::rollback() {
+  if (inTransaction()) exec(db_, "ROLLBACK");
+  detachReleased();
+}
+
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+// ---------------------------------------------------------------- data file
+
 int Statement::prepare(sqlite3* db, const std::string& sql) {
   sqlite3_finalize(stmt_);
   stmt_ = nullptr;
@@ -121,49 +233,35 @@ int Statement::prepare(sqlite3* db, const std::string& sql) {
 }
 
 DataFile::~DataFile() {
-  if (!db_) return;
-  if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
-  // The connection closes (and its journal goes) once the member statements
-  // are finalized, right after this body.
-  sqlite3_close_v2(db_);
+  if (!connection_) return;
+  // The file's statements go before its schema can be detached.
+  for (Statement* st : {&insert_, &update_, &delete_, &byRowid_, &keysByRowid_, &count_}) st->finalize();
+  for (KeyStatements& k : keys_) {
+    for (Statement& st : k.seek) st.finalize();
+    k.distinct.finalize();
+  }
+  connection_->release(schema_);
 }
 
 Status DataFile::open(const std::string& hostPath, const DataFileOptions& options,
-                      std::unique_ptr<DataFile>& out) {
-  std::unique_ptr<DataFile> f(new DataFile());
-  int rc = sqlite3_open_v2(hostPath.c_str(), &f->db_, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) return statusFromSqlite(rc);
-  if ((rc = configure(f->db_, options)) != SQLITE_OK) return statusFromSqlite(rc);
-
-  // The first read of the file tells whether it is a database at all.
-  int64_t appId = 0, version = 0;
-  if ((rc = queryInt(f->db_, "PRAGMA application_id", appId)) != SQLITE_OK)
-    return statusFromSqlite(rc);
-  if (appId != kApplicationId) return Status::NotRecordManagerFile;
-  if ((rc = queryInt(f->db_, "PRAGMA user_version", version)) != SQLITE_OK)
-    return statusFromSqlite(rc);
-  if (version != kSchemaVersion) return Status::NotRecordManagerFile;
-  // A file some other tool left in write-ahead mode comes back to a plain
-  // rollback journal, so that closing it leaves one file.
-  if (!sqlite3_db_readonly(f->db_, "main")) {
-    int64_t ignored = 0;
-    if ((rc = queryInt(f->db_, "PRAGMA journal_mode=DELETE", ignored)) != SQLITE_OK)
-      return statusFromSqlite(rc);
-    // A program killed while it had the file open leaves its journal behind
-    // (the read above has already rolled back what it held).  Only a
-    // connection that has written through the journal removes it on close,
-    // so one harmless write makes this connection its owner.
-    std::error_code ec;
-    if (std::filesystem::exists(hostPath + "-journal", ec)) {
-      rc = exec(f->db_, "BEGIN EXCLUSIVE; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
-                            "; COMMIT");
-      if (rc != SQLITE_OK) return statusFromSqlite(rc);
-    }
+                      std::shared_ptr<Connection>& connection, std::unique_ptr<DataFile>& out) {
+  if (!connection) {
+    if (Status s = Connection::open(hostPath, options, connection); s != Status::Success) return s;
   }
-
+  std::unique_ptr<DataFile> f(new DataFile());
+  std::string schema;
+  if (Status s = connection->use(hostPath, schema); s != Status::Success) return s;
+  f->connection_ = connection;
+  f->db_ = connection->db();
+  f->schema_ = schema;
+  f->hostPath_ = hostPath;
+  f->options_ = options;
+  if (Status s = f->configure(); s != Status::Success) return s;
+  int rc = SQLITE_OK;
   {
     Statement st;
-    if ((rc = st.prepare(f->db_, "SELECT definition FROM rw_definition WHERE id = 1")) != SQLITE_OK)
+    if ((rc = st.prepare(f->db_, "SELECT definition FROM " + f->table("rw_definition") + " WHERE id = 1")) !=
+        SQLITE_OK)
       return (rc & 0xFF) == SQLITE_ERROR ? Status::NotRecordManagerFile : statusFromSqlite(rc);
     Using use(st);
     rc = sqlite3_step(st.get());
@@ -180,6 +278,40 @@ Status DataFile::open(const std::string& hostPath, const DataFileOptions& option
   return Status::Success;
 }
 
+// The file's own settings and the first read, which tells whether it is a
+// data file of ours at all.
+Status DataFile::configure() {
+  int rc = configureSchema(db_, schema_, options_);
+  if (rc != SQLITE_OK) return statusFromSqlite(rc);
+  int64_t appId = 0, version = 0;
+  if ((rc = queryInt(db_, ("PRAGMA " + schema_ + ".application_id").c_str(), appId)) != SQLITE_OK)
+    return statusFromSqlite(rc);
+  if (appId != kApplicationId) return Status::NotRecordManagerFile;
+  if ((rc = queryInt(db_, ("PRAGMA " + schema_ + ".user_version").c_str(), version)) != SQLITE_OK)
+    return statusFromSqlite(rc);
+  if (version != kSchemaVersion) return Status::NotRecordManagerFile;
+  if (readOnly()) return Status::Success;
+  // A file some other tool left in write-ahead mode comes back to a plain
+  // rollback journal, so that closing it leaves one file.
+  int64_t ignored = 0;
+  if ((rc = queryInt(db_, ("PRAGMA " + schema_ + ".journal_mode=DELETE").c_str(), ignored)) != SQLITE_OK)
+    return statusFromSqlite(rc);
+  // A program killed while it had the file open leaves its journal behind
+  // (the read above has already rolled back what it held).  Only a
+  // connection that has written through the journal removes it on close,
+  // so one harmless write makes this connection its owner.
+  std::error_code ec;
+  if (std::filesystem::exists(hostPath_ + "-journal", ec)) {
+    rc = exec(db_, "BEGIN EXCLUSIVE; PRAGMA " + schema_ + ".user_version=" + std::to_string(kSchemaVersion) +
+                       "; COMMIT");
+    if (rc != SQLITE_OK) {
+      if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+      return statusFromSqlite(rc);
+    }
+  }
+  return Status::Success;
+}
+
 // A file whose tables no longer say what its definition says (an index
 // dropped or made non-unique by some other tool, a null in a key that
 // allows none) would take duplicates or lose records from a key path
@@ -187,14 +319,15 @@ Status DataFile::open(const std::string& hostPath, const DataFileOptions& option
 Status DataFile::checkTables() {
   const size_t n = def_.keys.size();
   int64_t columns = 0;
-  int rc = queryInt(db_, "SELECT count(*) FROM pragma_table_info('rw_records')", columns);
+  int rc = queryInt(db_, ("SELECT count(*) FROM pragma_table_info('rw_records', '" + schema_ + "')").c_str(), columns);
   if (rc != SQLITE_OK) return statusFromSqlite(rc);
   if (columns != static_cast<int64_t>(n) + 1) return Status::NotRecordManagerFile;
 
   Statement indexes;
   rc = indexes.prepare(db_,
                        "SELECT il.name, il.\"unique\", il.partial, ii.name, ii.seqno"
-                       " FROM pragma_index_list('rw_records') il, pragma_index_info(il.name) ii");
+                       " FROM pragma_index_list('rw_records', '" + schema_ + "') il,"
+                       " pragma_index_info(il.name, '" + schema_ + "') ii");
   if (rc != SQLITE_OK) return statusFromSqlite(rc);
   std::vector<char> seen(n, 0);
   {
@@ -226,7 +359,9 @@ Status DataFile::checkTables() {
     // Answered from the key's index, whatever the file's size.
     int64_t nulls = 0;
     const std::string c = column(static_cast<int>(k));
-    rc = queryInt(db_, ("SELECT count(*) FROM (SELECT 1 FROM rw_records WHERE " + c + " IS NULL LIMIT 1)").c_str(),
+    rc = queryInt(db_,
+                  ("SELECT count(*) FROM (SELECT 1 FROM " + table("rw_records") + " WHERE " + c + " IS NULL LIMIT 1)")
+                      .c_str(),
                   nulls);
     if (rc != SQLITE_OK) return statusFromSqlite(rc);
     if (nulls != 0) return Status::IoError;
@@ -268,7 +403,8 @@ Status DataFile::create(const std::string& hostPath, const FileDefinition& def) 
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            nullptr);
-  if (rc == SQLITE_OK) rc = configure(db, DataFileOptions{});
+  if (rc == SQLITE_OK) rc = configureConnection(db, DataFileOptions{});
+  if (rc == SQLITE_OK) rc = configureSchema(db, "main", DataFileOptions{});
   std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                     "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
                     "; PRAGMA journal_mode=DELETE; BEGIN;"
@@ -328,21 +464,19 @@ Status DataFile::prepareAll() {
     Statement& st;
     std::string sql;
   };
+  const std::string records = table("rw_records");
   std::vector<Plan> plans = {
-      {insert_, "INSERT INTO rw_records(data" + cols + ") VALUES(?1" + params + ")"},
-      {update_, "UPDATE rw_records SET data = ?1" + sets + " WHERE rowid = " + rowidParam},
-      {delete_, "DELETE FROM rw_records WHERE rowid = ?1"},
-      {byRowid_, "SELECT rowid, data" + cols + " FROM rw_records WHERE rowid = ?1"},
-      {keysByRowid_, "SELECT rowid" + cols + " FROM rw_records WHERE rowid = ?1"},
-      {count_, "SELECT count(*) FROM rw_records"},
-      {begin_, "BEGIN"},
-      {commit_, "COMMIT"},
-      {rollback_, "ROLLBACK"},
+      {insert_, "INSERT INTO " + records + "(data" + cols + ") VALUES(?1" + params + ")"},
+      {update_, "UPDATE " + records + " SET data = ?1" + sets + " WHERE rowid = " + rowidParam},
+      {delete_, "DELETE FROM " + records + " WHERE rowid = ?1"},
+      {byRowid_, "SELECT rowid, data" + cols + " FROM " + records + " WHERE rowid = ?1"},
+      {keysByRowid_, "SELECT rowid" + cols + " FROM " + records + " WHERE rowid = ?1"},
+      {count_, "SELECT count(*) FROM " + records},
   };
   keys_ = std::vector<KeyStatements>(n);
   for (size_t k = 0; k < n; ++k) {
     const std::string c = column(static_cast<int>(k));
-    const std::string head = "SELECT rowid, data, " + c + " FROM rw_records WHERE ";
+    const std::string head = "SELECT rowid, data, " + c + " FROM " + records + " WHERE ";
     const std::string up = " ORDER BY " + c + ", rowid LIMIT 1";
     const std::string down = " ORDER BY " + c + " DESC, rowid DESC LIMIT 1";
     auto& s = keys_[k].seek;
@@ -356,7 +490,7 @@ Status DataFile::prepareAll() {
     plans.push_back({s[int(Seek::Less)], head + c + " < ?1" + down});
     plans.push_back({s[int(Seek::First)], head + c + " IS NOT NULL" + up});
     plans.push_back({s[int(Seek::Last)], head + c + " IS NOT NULL" + down});
-    plans.push_back({keys_[k].distinct, "SELECT count(DISTINCT " + c + ") FROM rw_records"});
+    plans.push_back({keys_[k].distinct, "SELECT count(DISTINCT " + c + ") FROM " + records});
   }
   for (Plan& p : plans) {
     const int rc = p.st.prepare(db_, p.sql);
@@ -368,9 +502,7 @@ Status DataFile::prepareAll() {
   return Status::Success;
 }
 
-bool DataFile::readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
-
-bool DataFile::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool DataFile::readOnly() const { return sqlite3_db_readonly(db_, schema_.c_str()) == 1; }
 
 Status DataFile::readRow(sqlite3_stmt* st, int keyColumn, Found& out) {
   const int rc = sqlite3_step(st);
@@ -503,29 +635,6 @@ Status DataFile::uniqueValues(int key, uint32_t& count) {
   if (rc != SQLITE_ROW) return statusFromSqlite(rc);
   count = static_cast<uint32_t>(sqlite3_column_int64(s.get(), 0));
   return Status::Success;
-}
-
-Status DataFile::begin() {
-  Using use(begin_);
-  const int rc = sqlite3_step(begin_.get());
-  return rc == SQLITE_DONE ? Status::Success : statusFromSqlite(rc);
-}
-
-Status DataFile::commit() {
-  int rc;
-  {
-    Using use(commit_);
-    rc = sqlite3_step(commit_.get());
-  }
-  if (rc == SQLITE_DONE) return Status::Success;
-  rollback();
-  return statusFromSqlite(rc);
-}
-
-void DataFile::rollback() {
-  if (!inTransaction()) return;
-  Using use(rollback_);
-  sqlite3_step(rollback_.get());
 }
 
 }  // namespace rw::recman

@@ -5,6 +5,13 @@
 // plain byte order is the key order.  Duplicates follow the row id; a null
 // key is a NULL column and stays out of the partial index.
 //
+// The open files of one record manager share one SQLite connection: the
+// first file opened is its main database and every other file is attached
+// to it under a schema name of its own.  A transaction is the connection's,
+// so a commit that changed several files is one atomic commit of SQLite
+// (with its super-journal beside the main file): a crash leaves all of the
+// files changed or none of them.
+//
 // All statements are prepared once when the file opens.  Outside a
 // transaction every statement commits on its own and is synced before it
 // returns; the rollback journal exists only while the file is open, so a
@@ -39,6 +46,7 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   int prepare(sqlite3* db, const std::string& sql);
+  void finalize();
   sqlite3_stmt* get() const { return stmt_; }
 
  private:
@@ -58,6 +66,48 @@ enum class Seek {
   Last,
 };
 
+// The connection the open files of a record manager share.  It lives as
+// long as a data file uses it; its transaction spans every file.
+class Connection {
+ public:
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // A new connection whose main database is the file at hostPath.
+  static Status open(const std::string& hostPath, const DataFileOptions& options,
+                     std::shared_ptr<Connection>& out);
+
+  sqlite3* db() const { return db_; }
+
+  // The schema for another data file: "main" when hostPath is the main
+  // database and no open data file uses it, else the file attached anew.
+  // No file can be attached while a transaction runs (OperationNotAllowed).
+  Status use(const std::string& hostPath, std::string& schema);
+  // The data file of `schema` is closed; an attached file is detached (at
+  // the end of the running transaction, if one runs).
+  void release(const std::string& schema);
+
+  Status begin();
+  // Commits; a failed commit leaves nothing of the transaction.
+  Status commit();
+  void rollback();
+  // True when a transaction is open (SQLite may end one by itself after
+  // some I/O errors).
+  bool inTransaction() const;
+
+ private:
+  Connection() = default;
+  void detachReleased();
+
+  sqlite3* db_ = nullptr;
+  DataFileOptions options_;
+  uint64_t mainDevice_ = 0, mainInode_ = 0;
+  bool mainInUse_ = false;
+  uint32_t nextSchema_ = 1;
+  std::vector<std::string> released_;  // attached schemas to detach after the transaction
+};
+
 // A record found: valid until the next call on the same file.
 struct Found {
   int64_t rowid = 0;
@@ -72,11 +122,12 @@ class DataFile {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
-  // Opens an existing data file.  FileNotFound is the caller's to decide
-  // (the path must exist); a file that is no record manager file gives
-  // NotRecordManagerFile.
+  // Opens an existing data file on `connection`, which is made (with this
+  // file as its main database) when it is empty.  FileNotFound is the
+  // caller's to decide (the path must exist); a file that is no record
+  // manager file gives NotRecordManagerFile.
   static Status open(const std::string& hostPath, const DataFileOptions& options,
-                     std::unique_ptr<DataFile>& out);
+                     std::shared_ptr<Connection>& connection, std::unique_ptr<DataFile>& out);
 
   // Makes a new empty data file at hostPath, replacing any file there.  The
   // file is built beside the target and renamed over it, so a failure or a
@@ -102,13 +153,6 @@ class DataFile {
   Status recordCount(uint32_t& count);
   Status uniqueValues(int key, uint32_t& count);
 
-  Status begin();
-  Status commit();
-  void rollback();
-  // True when SQLite has left the transaction on its own (after some I/O
-  // errors it rolls back by itself).
-  bool inTransaction() const;
-
  private:
   struct KeyStatements {
     Statement seek[8];  // by Seek
@@ -116,12 +160,19 @@ class DataFile {
   };
 
   DataFile() = default;
+  Status configure();
   Status prepareAll();
   Status checkTables();
+  // A table of this file, named for the shared connection.
+  std::string table(const char* name) const { return schema_ + "." + name; }
   Status bindKeys(sqlite3_stmt* st, int firstParam, const uint8_t* record);
   Status readRow(sqlite3_stmt* st, int key, Found& out);
 
-  sqlite3* db_ = nullptr;
+  std::shared_ptr<Connection> connection_;
+  sqlite3* db_ = nullptr;  // the connection's
+  std::string schema_;     // this file's name on it
+  std::string hostPath_;
+  DataFileOptions options_;
   FileDefinition def_;
   Statement insert_;
   Statement update_;
@@ -129,9 +180,6 @@ class DataFile {
   Statement byRowid_;
   Statement keysByRowid_;
   Statement count_;
-  Statement begin_;
-  Statement commit_;
-  Statement rollback_;
   std::vector<KeyStatements> keys_;
   // Mapped key values of the record being written, one per key (kept to
   // spare an allocation per call); nullKey_ marks the ones left NULL.

@@ -217,10 +217,10 @@ Status RecordManager::open(Call& c) {
   if (!file) {
     file = std::make_shared<OpenFile>();
     file->path = path;
-    if (Status o = DataFile::open(path, fileOptions_, file->data); o != Status::Success) return o;
-    if (inTransaction_) {
-      if (Status b = file->data->begin(); b != Status::Success) return b;
-    }
+    // The connection lives as long as an open file uses it.
+    std::shared_ptr<Connection> connection = connection_.lock();
+    if (Status o = DataFile::open(path, fileOptions_, connection, file->data); o != Status::Success) return o;
+    connection_ = connection;
     files_.push_back(file);
   }
 
@@ -257,10 +257,9 @@ void RecordManager::closeHandle(size_t slot) {
   Handle& h = handles_[slot];
   std::shared_ptr<OpenFile> f = std::move(h.file);
   h = Handle{};
-  if (--f->handles == 0) {
-    f->data->rollback();
-    files_.erase(std::remove(files_.begin(), files_.end(), f), files_.end());
-  }
+  // A file leaves a transaction only unchanged (close refuses otherwise),
+  // so the transaction of the other files goes on.
+  if (--f->handles == 0) files_.erase(std::remove(files_.begin(), files_.end(), f), files_.end());
 }
 
 Status RecordManager::create(Call& c) {
@@ -339,11 +338,12 @@ void RecordManager::placeCursor(Handle& h, int keyPath, int64_t rowid) {
 
 Status RecordManager::writeFailed(Status s) {
   if (!inTransaction_) return s;
+  std::shared_ptr<Connection> connection = connection_.lock();
   bool lost = s == Status::DiskFull || s == Status::IoError;
-  for (const auto& f : files_)
-    if (f->changedInTransaction && !f->data->inTransaction()) lost = true;
+  // SQLite ends a transaction by itself after some failures.
+  if (!connection || !connection->inTransaction()) lost = true;
   if (lost) {
-    for (const auto& f : files_) f->data->rollback();
+    if (connection) connection->rollback();
     for (Handle& h : handles_) h.cursor = Cursor{};
     transactionFailure_ = s;
   }
@@ -512,13 +512,10 @@ Status RecordManager::getDirect(Call& c) {
 
 Status RecordManager::beginTransaction() {
   if (inTransaction_) return Status::TransactionActive;
-  for (size_t i = 0; i < files_.size(); ++i) {
-    if (Status s = files_[i]->data->begin(); s != Status::Success) {
-      for (size_t j = 0; j < i; ++j) files_[j]->data->rollback();
-      return s;
-    }
-    files_[i]->changedInTransaction = false;
+  if (std::shared_ptr<Connection> connection = connection_.lock()) {
+    if (Status s = connection->begin(); s != Status::Success) return s;
   }
+  for (const auto& f : files_) f->changedInTransaction = false;
   inTransaction_ = true;
   transactionFailure_ = Status::Success;
   return Status::Success;
@@ -529,16 +526,17 @@ Status RecordManager::endTransaction() {
   inTransaction_ = false;
   Status result = transactionFailure_;
   transactionFailure_ = Status::Success;
-  // Each file commits on its own: a crash between two commits can leave one
-  // file with the transaction's changes and another without.
-  for (const auto& f : files_) {
+  // One commit for every file the transaction changed: all of them or none.
+  if (std::shared_ptr<Connection> connection = connection_.lock()) {
     if (result == Status::Success) {
-      result = f->data->commit();
+      result = connection->commit();
     } else {
-      f->data->rollback();
+      connection->rollback();
     }
-    f->changedInTransaction = false;
   }
+  for (const auto& f : files_) f->changedInTransaction = false;
+  if (result != Status::Success)
+    for (Handle& h : handles_) h.cursor = Cursor{};
   return result;
 }
 
@@ -546,10 +544,8 @@ Status RecordManager::abortTransaction() {
   if (!inTransaction_) return Status::TransactionError;
   inTransaction_ = false;
   transactionFailure_ = Status::Success;
-  for (const auto& f : files_) {
-    f->data->rollback();
-    f->changedInTransaction = false;
-  }
+  if (std::shared_ptr<Connection> connection = connection_.lock()) connection->rollback();
+  for (const auto& f : files_) f->changedInTransaction = false;
   // Positions may name records that no longer exist.
   for (Handle& h : handles_) h.cursor = Cursor{};
   return Status::Success;

@@ -131,6 +131,8 @@ class RecordManager {
   uint32_t nextSerial_ = 1;
   std::vector<Handle> handles_;  // a slot is free when its file is empty
   std::vector<std::shared_ptr<OpenFile>> files_;
+  // The connection the open files share; it goes when the last file closes.
+  std::weak_ptr<Connection> connection_;
   bool inTransaction_ = false;
   Status transactionFailure_ = Status::Success;
   Found found_;

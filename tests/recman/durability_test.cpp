@@ -165,3 +165,87 @@ TEST(RecordManagerDurability, AKilledWriterLeavesEveryAcknowledgedRecordAndSound
 
 }  // namespace
 }  // namespace rw::recman::test
+
+namespace rw::recman::test {
+namespace {
+
+// Runs in the child: each transaction inserts record n into both files,
+// then reports n; runs until killed.
+[[noreturn]] void pairWriter(const std::string& first, const std::string& second, int out) {
+  RecordManager rm;
+  Client a{rm}, b{rm};
+  if (a.open(first) != Status::Success || b.open(second) != Status::Success) _exit(2);
+  uint32_t next = 1;
+  if (a.get(Op::GetLast, kNumberKey) == Status::Success) next = a.number() + 1;
+  uint16_t len = 0;
+  PositionBlock none;
+  for (;; ++next) {
+    if (rm.call(Op::BeginTransaction, none, nullptr, len, nullptr, 0, 0) != Status::Success) _exit(6);
+    if (a.insert(writerRecord(next, next, 1)) != Status::Success) _exit(7);
+    if (b.insert(writerRecord(next, next, 1)) != Status::Success) _exit(7);
+    if (rm.call(Op::EndTransaction, none, nullptr, len, nullptr, 0, 0) != Status::Success) _exit(8);
+    if (write(out, &next, sizeof next) != sizeof next) _exit(5);
+  }
+}
+
+// What a screen's save relies on: a transaction over two files is in both
+// of them or in neither, whenever the writer dies.
+TEST(RecordManagerDurability, AKilledTransactionOverTwoFilesIsInBothOrInNeither) {
+  ScratchDir dir;
+  const std::string first = (dir.path / "RWPERSON.DT5").string();
+  const std::string second = (dir.path / "RWMARR.DT5").string();
+  {
+    RecordManager rm;
+    Client c{rm};
+    ASSERT_EQ(c.create(first, sampleDefinition()), Status::Success);
+    ASSERT_EQ(c.create(second, sampleDefinition()), Status::Success);
+  }
+
+  std::mt19937 random(20261213);
+  std::set<uint32_t> acknowledged;
+  for (int round = 0; round < 20; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      pairWriter(first, second, fds[1]);
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
+    uint32_t n = 0;
+    while (read(fds[0], &n, sizeof n) == sizeof n) acknowledged.insert(n);
+    close(fds[0]);
+  }
+  ASSERT_FALSE(acknowledged.empty());
+
+  RecordManager rm;
+  const auto numbers = [&](const std::string& path) {
+    std::set<uint32_t> seen;
+    Client c{rm};
+    EXPECT_EQ(c.open(path), Status::Success);
+    for (Status s = c.get(Op::GetFirst, kNumberKey); s == Status::Success; s = c.next(kNumberKey)) {
+      EXPECT_EQ(c.record, writerRecord(c.number(), c.number(), 1)) << "record " << c.number() << " is torn";
+      seen.insert(c.number());
+    }
+    EXPECT_EQ(c.call(Op::Close), Status::Success);
+    return seen;
+  };
+  const std::set<uint32_t> inFirst = numbers(first);
+  const std::set<uint32_t> inSecond = numbers(second);
+  EXPECT_EQ(inFirst, inSecond) << "a transaction reached one file and not the other";
+  for (uint32_t n : acknowledged) EXPECT_TRUE(inFirst.count(n)) << "acknowledged transaction " << n << " lost";
+  // Nothing but the two files stays beside them, bar an empty-handed
+  // super-journal of a commit that died before naming it in any journal.
+  for (const std::string& name : dir.entries()) {
+    if (name.find("-mj") == std::string::npos) EXPECT_TRUE(name == "RWPERSON.DT5" || name == "RWMARR.DT5") << name;
+  }
+}
+
+}  // namespace
+}  // namespace rw::recman::test
