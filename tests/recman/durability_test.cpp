@@ -239,11 +239,14 @@ TEST(RecordManagerDurability, AKilledTransactionOverTwoFilesIsInBothOrInNeither)
   const std::set<uint32_t> inFirst = numbers(first);
   const std::set<uint32_t> inSecond = numbers(second);
   EXPECT_EQ(inFirst, inSecond) << "a transaction reached one file and not the other";
-  for (uint32_t n : acknowledged) EXPECT_TRUE(inFirst.count(n)) << "acknowledged transaction " << n << " lost";
+  for (uint32_t n : acknowledged) {
+    EXPECT_TRUE(inFirst.count(n)) << "acknowledged transaction " << n << " lost";
+  }
   // Nothing but the two files stays beside them, bar an empty-handed
   // super-journal of a commit that died before naming it in any journal.
   for (const std::string& name : dir.entries()) {
-    if (name.find("-mj") == std::string::npos) EXPECT_TRUE(name == "RWPERSON.DT5" || name == "RWMARR.DT5") << name;
+    if (name.find("-mj") != std::string::npos) continue;
+    EXPECT_TRUE(name == "RWPERSON.DT5" || name == "RWMARR.DT5") << name;
   }
 }
 
