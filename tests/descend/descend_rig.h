@@ -136,7 +136,9 @@ struct DescendRig : store::test::StoreRig {
     ctx.relationFile = relation;
     DescendantsReport report(ctx, settings, opened.value);
     if (!report.setStart(start)) return "(no family)";
-    if (relationPerson != 0) EXPECT_EQ(report.findRelationPerson(relationPerson), Found::kFound);
+    if (relationPerson != 0) {
+      EXPECT_EQ(report.findRelationPerson(relationPerson), Found::kFound);
+    }
     last = report.print();
     EXPECT_TRUE(opened.value.close().ok());
     return store::test::readHostFile(file("OUT.TXT"));
