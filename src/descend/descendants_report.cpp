@@ -30,7 +30,12 @@ std::string noteIndentFor(int lineWidth) {
 }
 
 DescendantsReport::DescendantsReport(ReportContext& ctx, const ReportSettings& settings, common::ReportOutput& out)
-    : ctx_(ctx), set_(settings), out_(out), msg_(ctx.msg), screen_(out.onScreen()) {
+    : ctx_(ctx), out_(out), msg_(ctx.msg), screen_(out.onScreen()) {
+  configure(settings);
+}
+
+void DescendantsReport::configure(const ReportSettings& settings) {
+  set_ = settings;
   set_.generations = std::clamp(set_.generations, 2, 31);
   if (screen_) {
     set_.lineWidth = kScreenWidth;
@@ -53,9 +58,10 @@ DescendantsReport::DescendantsReport(ReportContext& ctx, const ReportSettings& s
     ruler_ = msg_(msgno::kRuler);
   }
   noteIndent_ = screen_ ? std::string() : noteIndentFor(set_.lineWidth);
-  hiddenMarker_ = common::trim(ctx.options.noMes).empty() ? "#" : ctx.options.noMes.substr(0, 1);
+  hiddenMarker_ = common::trim(ctx_.options.noMes).empty() ? "#" : ctx_.options.noMes.substr(0, 1);
   if (set_.linesPerPage > 5) out_.setLinesPerPage(set_.linesPerPage);
-  else if (!screen_ && ctx.options.showGenerations == 0) out_.setLinesPerPage(57);
+  else if (!screen_ && ctx_.options.showGenerations == 0) out_.setLinesPerPage(57);
+  else out_.setLinesPerPage(out_.device().linesPerPage);
 }
 
 std::string DescendantsReport::fitted(const PersonRecord& r) const {

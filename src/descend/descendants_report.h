@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/language.h"
@@ -102,6 +103,9 @@ class DescendantsReport {
 
   Outcome print();
 
+  // Takes the answers (again): the report's own rules (clamps, defaults,
+  // the indentation units, the page length) follow from them.
+  void configure(const ReportSettings& settings);
   // The settings after the report's own rules (clamps, defaults).
   const ReportSettings& settings() const { return set_; }
 
