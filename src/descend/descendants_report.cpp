@@ -277,8 +277,10 @@ bool DescendantsReport::printPerson(int level, const Person& p) {
   for (size_t k = 0; k < marriages.size() && marriages[k] != 0; ++k) families = static_cast<int>(k) + 1;
 
   for (int k = 1; k <= families; ++k) {
-    if (store::getMarriageByNumber(s, marriages[static_cast<size_t>(k - 1)]) != 0) continue;
-    const MarriageRecord m = s.marriage;
+    const size_t at = static_cast<size_t>(k - 1);
+    const bool loaded = read_.numbers[at] == marriages[at];
+    if (!loaded && store::getMarriageByNumber(s, marriages[at]) != 0) continue;
+    const MarriageRecord m = loaded ? read_.records[at] : s.marriage;
     const uint32_t spouse = m.get(sex.male ? MarriageRecord::wife : MarriageRecord::husband);
     if (spouse == 0 || store::getPersonByNumber(s, spouse) != 0) continue;
     const PersonRecord sp = s.person;
@@ -435,7 +437,8 @@ Outcome DescendantsReport::print() {
   auto printOne = [&](int level, uint32_t key) -> int {  // 1 printed, 0 stop, -1 unreadable
     if (store::getPersonByNumber(s, key) != 0) return -1;
     Person p{key, s.person};
-    if (level > 0) loadChildren(s, ownMarriages(p.record), report_, level + 1);
+    read_.numbers.fill(0);
+    if (level > 0) loadChildren(s, ownMarriages(p.record), report_, level + 1, &read_);
     if (!printPerson(level, p)) return 0;
     if (set_.notes != NotesMode::kNone) {
       if (!printNotes(p.record, {})) return 0;

@@ -30,14 +30,20 @@ std::array<uint32_t, kOwnMarriages> ownMarriages(const PersonRecord& person) {
 }
 
 void loadChildren(store::RecordStore& s, const std::array<uint32_t, kOwnMarriages>& marriages, GenerationPath& path,
-                  int level) {
+                  int level, ReadMarriages* read) {
+  if (read) read->numbers.fill(0);
   if (level < 1 || level > kLastLevel) return;
   path.clear(level);
   auto& list = path.entries[level];
   int used = 0;
-  for (uint32_t m : marriages) {
+  for (size_t k = 0; k < marriages.size(); ++k) {
+    const uint32_t m = marriages[k];
     if (m == 0) break;
     if (store::getMarriageByNumber(s, m) != 0) continue;
+    if (read) {
+      read->records[k] = s.marriage;
+      read->numbers[k] = m;
+    }
     for (size_t c = 1; c <= kChildrenPerMarriage && used < kSlotsPerLevel; ++c) {
       const uint32_t child = s.marriage.get(MarriageRecord::child(c));
       if (child == 0) break;

@@ -41,7 +41,14 @@ std::array<uint32_t, kOwnMarriages> ownMarriages(const store::PersonRecord& pers
 // descent above (levels 0..level-1 of the path): damaged data where a person
 // is his own descendant then ends instead of going round.  Reads marriage
 // records through the store (its marriage buffer is replaced).
+// `read`, when given, keeps a copy of each marriage record that could be
+// read (an empty number where it could not), so that the printing of the
+// same person need not read them again.
+struct ReadMarriages {
+  std::array<store::MarriageRecord, kOwnMarriages> records;
+  std::array<uint32_t, kOwnMarriages> numbers{};
+};
 void loadChildren(store::RecordStore& store, const std::array<uint32_t, kOwnMarriages>& marriages,
-                  GenerationPath& path, int level);
+                  GenerationPath& path, int level, ReadMarriages* read = nullptr);
 
 }  // namespace rw::descend
