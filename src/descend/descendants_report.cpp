@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kDigitRuler = "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0";
 constexpr int kScreenWidth = 80;
+constexpr int kPersonsPerKeyCheck = 32;
 
 std::string dateOf(const PersonRecord& r, size_t event) { return common::trim(r.get(PersonRecord::eventDate(event))); }
 
@@ -482,7 +483,11 @@ Outcome DescendantsReport::print() {
       const int done = printOne(level, report_.entries[level][slot]);
       if (done == 0) return out_.ok() ? Outcome::kStopped : Outcome::kFailed;
       if (done < 0) continue;
-      if (out_.escapeTyped()) return stoppedByEscape();
+      // Looking at the keyboard costs a screen refresh: on paper and in the
+      // files, where nothing else waits for the user, it is done after
+      // every 32nd person, which still stops a long report at once.
+      if ((screen_ || ++sinceKeyCheck_ >= kPersonsPerKeyCheck) && out_.escapeTyped()) return stoppedByEscape();
+      if (sinceKeyCheck_ >= kPersonsPerKeyCheck) sinceKeyCheck_ = 0;
       if (!out_.ok()) return Outcome::kFailed;
       descend = true;
       continue;

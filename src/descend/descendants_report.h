@@ -153,7 +153,8 @@ class DescendantsReport {
   int col_ = 1;
   int cont_ = 1;
   std::array<uint32_t, kOwnMarriages> spouses_{};
-  ReadMarriages read_;  // the marriages of the person being printed, as loaded
+  ReadMarriages read_;
+  int sinceKeyCheck_ = 0;  // the marriages of the person being printed, as loaded
 };
 
 }  // namespace rw::descend
