@@ -30,15 +30,16 @@ class DescendantsProgram {
   void oneReport();
   // The menu after a report; true: another report.
   bool afterReport();
-  // Step 10: a person chosen by name; 0 when none.
+  // A person chosen by name among the matches of the person search; 0 when
+  // none was taken.
   uint32_t chooseByName(const std::string& typed, int exitCode);
 
   common::Destination destination() const { return destination_; }
   char startingLetter() const { return startingLetter_; }
 
  private:
-  // Asks a person at (row, col): 0 after an empty answer, UINT32_MAX when
-  // the question was left with quit.
+  // Asks a person at (row, col) by number or by name; a number that names
+  // nobody comes back as UINT32_MAX.
   struct PersonAnswer {
     bool empty = false;
     bool quit = false;
