@@ -56,7 +56,7 @@ const std::vector<Span> kUsed = {
     {310, 310, "report file name"},
     {315, 315, "header date question"},
     {321, 331, "report questions"},
-    {333, 341, "search result, ruler, page heading, missing birth date"},
+    {333, 342, "search result, ruler, page heading, missing birth date, missing note file"},
     {344, 358, "spouse mark, file-link prefix, relationship words"},
     {363, 363, "calendar type prompt"},
     {382, 384, "generations question, printer prompts"},

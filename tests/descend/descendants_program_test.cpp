@@ -1,0 +1,97 @@
+// RWDESC5 in-process on the small family: a start person chosen by name, the
+// questions answered, the relationship person found, the chart on the
+// screen with relationship names and the menu after it; and the answers
+// that end a report early.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/options_file.h"
+#include "descend/descendants_program.h"
+#include "descend_rig.h"
+#include "machine/machine.h"
+
+namespace rw::descend::test {
+namespace {
+
+struct ProgramRig : DescendRig {
+  explicit ProgramRig(std::string_view keys, char letter = 'D') : DescendRig(keys) {
+    smallFamily();
+    store::closeDataFiles(*store);
+    std::string language;
+    for (int n = 1; n <= 660; ++n) language += messages(n) + "\r\n";
+    std::ofstream(file("LANGUAGE.RWC"), std::ios::binary) << language;
+    common::Options o;
+    o.pathF = "C:\\";
+    o.outpt = 2;
+    std::string bytes = common::formatOptionsFile(o);
+    bytes[common::kDestinationByte] = letter;
+    std::ofstream(file("RWOPTION.DT5"), std::ios::binary) << bytes;
+    backend->setDumpFile(file("screens.txt").string());
+  }
+
+  // Runs the program until it ends (the scripted keys end with S: stop).
+  int run() {
+    common::DosLanguageFiles files(machine->dos());
+    session::Session s(*machine, *console, store::descendantsStore());
+    DescendantsProgram program(s, files);
+    try {
+      return program.run();
+    } catch (const machine::ProgramExit& e) {
+      return e.code;
+    } catch (const machine::ScriptExhausted&) {
+      backend->dumpScreen(machine->screen(), "keys ran out");
+      return 3;
+    }
+  }
+
+  std::string screens() { return store::test::readHostFile(file("screens.txt")); }
+};
+
+TEST(DescendantsProgram, StartPersonByNameRelationshipNamesOnTheScreen) {
+  // Alice by name (F10 takes her), no numbers, no ids, no blank lines, no
+  // notes, lines per page as offered, a relationship person: number 11
+  // (Eve, her daughter), generations as offered, start; the chart (a key
+  // typed while it prints is taken by the Esc check), a key at its end; S
+  // stops.
+  ProgramRig rig("Alice Smith{Enter}{F10}" "{Enter}{Enter}{Enter}{Enter}{Enter}" "Y" "11{Enter}"
+                 "{Enter}{Enter}" "{Snap}" "x" "x" "S");
+  EXPECT_EQ(rig.run(), 0);
+  const std::string screens = rig.screens();
+  const size_t chart = screens.find("==== snap");
+  ASSERT_NE(chart, std::string::npos) << screens << rig.row(1) << "\n" << rig.row(2) << "\n" << rig.row(3) << "\n" << rig.row(12) << "\n" << rig.row(13) << "\n" << rig.row(22) << "\n" << rig.row(23) << "\n" << rig.row(24);
+  const std::string page = screens.substr(chart);
+  EXPECT_NE(page.find("Descendants of Alice Smith"), std::string::npos) << page;
+  EXPECT_NE(page.find("Related to Eve White"), std::string::npos) << page;
+  EXPECT_NE(page.find("* Alice Smith (1878) - (1960) m. (June 1904) Carl White (1875) - (1944)"), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("\n  (mother)"), std::string::npos) << page;
+  EXPECT_NE(page.find("\n  * Eve White (1905) -"), std::string::npos) << page;
+  EXPECT_NE(page.find("\n    (self)"), std::string::npos) << page;
+  // Stopping writes a blank destination letter.
+  EXPECT_EQ(store::test::readHostFile(rig.file("RWOPTION.DT5"))[common::kDestinationByte], ' ');
+}
+
+TEST(DescendantsProgram, ReportsThatEndEarly) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"empty start person", "{Enter}{Snap}S", "No start person - no report."},
+      {"number beyond the last", "99{Enter}{Snap}S", "Not a valid person number."},
+      {"name that nobody has", "Nobody Here{Enter}{Snap}{F7}S", "No matching person found."},
+      {"relationship person outside the family", "4{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}Y2{Enter}x{Snap}{Enter}S",
+       "This person is not a descendant of the start person."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRig rig(c.keys);
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_NE(rig.screens().find(c.shown), std::string::npos) << rig.screens();
+  }
+}
+
+}  // namespace
+}  // namespace rw::descend::test
