@@ -224,24 +224,21 @@ void FamilyScreen::drawChildren() {
     if (n <= 8) {
       const int row = 16 + k;
       put(row, 3, s.msg(kChildCaption) + " " + num + ": ", true);
-      s.con.color(s.options.dataF, s.options.formB);
-      s.con.print(fitText(name, 40) + " " + numberField(c, 4));
+      putMore(fitText(name, 40) + " " + numberField(c, 4));
       put(row, 65, born, false);
     } else if (n <= 16) {
       const bool left = k <= 8;
       const int row = 16 + (left ? k : k - 8);
       const std::string label = s.msg(kChildCaption) + (k == 9 ? "  " : " ") + num + ": ";
       put(row, left ? 3 : 41, label, true);
-      s.con.color(s.options.dataF, s.options.formB);
-      s.con.print(shortName(name, 15));
+      putMore(shortName(name, 15));
       put(row, left ? 27 : 67, numberField(c, 4).substr(0, left ? 14 : 13), false);
     } else {
       const int column = (k - 1) / 8;
       const int row = 17 + (k - 1) % 8;
       const int cols[3] = {2, 27, 53}, numCols[3] = {16, 42, 68};
       put(row, cols[column], (k < 10 ? " " : "") + num + ": ", true);
-      s.con.color(s.options.dataF, s.options.formB);
-      s.con.print(shortName(name, 9));
+      putMore(shortName(name, 9));
       put(row, numCols[column], numberField(c, 1).substr(0, 79 - static_cast<size_t>(numCols[column]) + 1), false);
     }
   }
@@ -292,8 +289,7 @@ Flow FamilyScreen::editMarriageFields() {
         saveMarriage();
         return Flow::kPrompt;
       case fieldedit::kExitF10:
-        if (!saveMarriage()) return Flow::kPrompt;
-        return savePerson() ? Flow::kRestart : Flow::kPrompt;
+        return savePersonAndMarriage() ? Flow::kRestart : Flow::kPrompt;
       default:
         if (n == 7) {
           saveMarriage();
@@ -309,9 +305,15 @@ bool FamilyScreen::saveMarriage() {
   if (f.marriage == 0) return true;
   StoreTransaction t(st);
   if (!t.began()) return false;
+  writeMarriage(t);
+  return t.commit();
+}
+
+void FamilyScreen::writeMarriage(StoreTransaction& t) {
+  if (f.marriage == 0) return;
   if (store::getMarriageByNumber(st, f.marriage) != 0) {
     t.fail();
-    return t.commit();
+    return;
   }
   MarriageRecord rec = st.marriage;
   for (int i = 1; i <= 2; ++i) {
@@ -333,7 +335,6 @@ bool FamilyScreen::saveMarriage() {
     st.marriage = rec;
     if (store::updateMarriage(st) != 0) t.fail();
   }
-  return t.commit();
 }
 
 }  // namespace rw::entry

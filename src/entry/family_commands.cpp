@@ -204,8 +204,7 @@ void FamilyScreen::reorderChildren() {
     const int row = first ? 12 + static_cast<int>(i) : static_cast<int>(i);
     const std::string label = (first ? (i < 10 ? " " : "") : " ") + std::to_string(i) + ": ";
     put(row, first ? 2 : 40, label, true);
-    s.con.color(s.options.dataF, s.options.formB);
-    s.con.print(shortName(name, 13));
+    putMore(shortName(name, 13));
     put(row, first ? 18 : 57, std::to_string(c), false);
     where.push_back({row, first ? 30 : 69});
   }
@@ -261,8 +260,7 @@ void FamilyScreen::reorderMarriages() {
       if (spouse != 0) name = n;
     }
     put(row, 2, s.msg(kMarriageCaption) + " " + std::to_string(i) + " ", true);
-    s.con.color(s.options.dataF, s.options.formB);
-    s.con.print(fitText(name, 40) + " " + fitText(std::to_string(now[i - 1]), 6));
+    putMore(fitText(name, 40) + " " + fitText(std::to_string(now[i - 1]), 6));
     where.push_back({row, 65});
   }
   prompt(s.msg(kMarriageOrderHelp));
@@ -314,8 +312,7 @@ void FamilyScreen::deleteMarriage() {
       if (spouse != 0) name = n;
     }
     put(16 + static_cast<int>(i), 2, s.msg(kMarriageCaption) + " " + std::to_string(i) + " ", true);
-    s.con.color(s.options.dataF, s.options.formB);
-    s.con.print(fitText(name, 40) + "( " + fitText(std::to_string(now[i - 1]), 6) + ")");
+    putMore(fitText(name, 40) + "( " + fitText(std::to_string(now[i - 1]), 6) + ")");
   }
   prompt(s.msg(kMarriageToDelete));
   fieldedit::Field typed = s.editor.edit(kPromptRow, 70, std::string(8, ' '));

@@ -110,21 +110,36 @@ FamilyScreen::FamilyScreen(session::Session& session, PlaceMemory& memory)
 
 // ---------------------------------------------------------------- drawing
 
-void FamilyScreen::put(int row, int col, const std::string& text, bool form) {
+// The screen is written cell by cell straight into the text screen: going
+// through the console's character output costs a cursor update per
+// character, and a load draws some 2000 cells.
+void FamilyScreen::put(int row, int col, std::string_view text, bool form) {
   if (form)
     s.con.color(s.options.formF, s.options.formB);
   else
     s.con.color(s.options.dataF, s.options.formB);
-  s.con.locate(row, col);
-  const int room = 81 - col;
-  s.con.print(static_cast<int>(text.size()) > room ? text.substr(0, static_cast<size_t>(room)) : text);
+  writeCells(row, col, text);
+}
+
+void FamilyScreen::putMore(std::string_view text) {
+  const machine::TextScreen& scr = s.machine.screen();
+  s.con.color(s.options.dataF, s.options.formB);
+  writeCells(scr.cursorRow(), scr.cursorCol(), text);
+}
+
+void FamilyScreen::writeCells(int row, int col, std::string_view text) {
+  if (row < 1 || row > 25 || col < 1 || col > 80) return;
+  machine::TextScreen& scr = s.machine.screen();
+  const uint8_t a = s.con.attribute();
+  const size_t n = std::min(text.size(), static_cast<size_t>(81 - col));
+  for (size_t i = 0; i < n; ++i) scr.put(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), a);
+  s.con.locate(row, std::min(80, col + static_cast<int>(n)));
 }
 
 void FamilyScreen::prompt(const std::string& text, int col) {
   clearRow(kPromptRow);
   s.con.color(s.options.formB, s.options.formF);
-  s.con.locate(kPromptRow, col);
-  s.con.print(text.substr(0, static_cast<size_t>(std::max(0, 80 - col))));
+  writeCells(kPromptRow, col, std::string_view(text).substr(0, static_cast<size_t>(std::max(0, 80 - col))));
 }
 
 void FamilyScreen::clearRow(int row, int from, int to) {
@@ -349,12 +364,32 @@ bool FamilyScreen::savePerson() {
   if (!p.modified || p.number == 0) return true;
   StoreTransaction t(st);
   if (!t.began()) return false;
+  PersonRecord stored;
+  writePerson(t, stored);
+  if (!t.commit()) return false;
+  personSaved(stored);
+  return true;
+}
+
+bool FamilyScreen::savePersonAndMarriage() {
+  const bool person = p.modified && p.number != 0;
+  if (!person && f.marriage == 0) return true;
+  StoreTransaction t(st);
+  if (!t.began()) return false;
+  writeMarriage(t);
+  PersonRecord stored;
+  if (person && !t.failed()) writePerson(t, stored);
+  if (!t.commit()) return false;
+  if (person) personSaved(stored);
+  return true;
+}
+
+void FamilyScreen::writePerson(StoreTransaction& t, PersonRecord& stored) {
   if (store::getPersonByNumber(st, p.number) != 0) {
     t.fail();
-    t.commit();
-    return false;
+    return;
   }
-  const PersonRecord stored = st.person;
+  stored = st.person;
   PersonRecord rec = stored;
   rec.set(PersonRecord::name, p.name);
   for (int i = 1; i <= 5; ++i) rec.set(PersonRecord::eventDate(i), p.dates[static_cast<size_t>(i - 1)]);
@@ -394,13 +429,15 @@ bool FamilyScreen::savePerson() {
     // stands on this person.
     st.person = rec;
     if (store::updatePerson(st) != 0) t.fail();
+    written = st.person;
   }
-  if (!t.commit()) return false;
-  store::auditPersonSave(st, stored, st.person, s.options.audit == 1, store::PersonSave::kExisting);
-  loaded = st.person;
+}
+
+void FamilyScreen::personSaved(const PersonRecord& stored) {
+  store::auditPersonSave(st, stored, written, s.options.audit == 1, store::PersonSave::kExisting);
+  loaded = written;
   p.modified = false;
-  p.lastChanged = rec.get(PersonRecord::lastChanged);
-  return true;
+  p.lastChanged = written.get(PersonRecord::lastChanged);
 }
 
 Flow FamilyScreen::moveTo(uint32_t n) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entry/citations.h"
@@ -105,12 +106,23 @@ class FamilyScreen {
   // Saves the person when modified; false when the save failed (the edits
   // stay on the screen and the person stays shown).
   bool savePerson();
+  // The person (when modified) and the marriage shown, in one transaction.
+  bool savePersonAndMarriage();
+  // The writes of the saves, inside the caller's transaction; a failure
+  // marks it failed.  `stored` receives the person as the file held it.
+  void writePerson(StoreTransaction& t, store::PersonRecord& stored);
+  void writeMarriage(StoreTransaction& t);
+  // After a committed person save: the audit lines and the screen's state.
+  void personSaved(const store::PersonRecord& stored);
   // Saves, then shows person n; a person that cannot be read is refused.
   Flow moveTo(uint32_t n);
   Flow deletePerson();
   void prompt(const std::string& text, int col = 2);
   void clearRow(int row, int from = 1, int to = 80);
-  void put(int row, int col, const std::string& text, bool form);
+  void put(int row, int col, std::string_view text, bool form);
+  // Data text from where the last put ended.
+  void putMore(std::string_view text);
+  void writeCells(int row, int col, std::string_view text);
   std::string numberField(uint32_t n, int trailing) const;
   void refuse(int message, int row, int col, int seconds);
   void editSecondName();
@@ -149,6 +161,7 @@ class FamilyScreen {
   DateRules rules;
   ScreenPerson p;
   store::PersonRecord loaded;  // the record as the person was loaded
+  store::PersonRecord written;  // the record the last writePerson stored
   FamilyState f;
 };
 
