@@ -202,14 +202,39 @@ void FamilyScreen::changeRelationship() {
 
 // ---------------------------------------------------------------- children
 
+// Each row of the list is composed first and written once, blanks and all:
+// clearing the rows and then writing the children over them put every
+// cell on the screen twice.
 void FamilyScreen::drawChildren() {
-  clearFamilyRows();
   const std::vector<uint32_t> kids = f.childList();
   const int n = static_cast<int>(kids.size());
   if (n == 0) {
+    clearFamilyRows();
     if (!p.notesBlank()) showNotes(s, p.name, p.notes);
     return;
   }
+  const uint8_t form = machine::textAttribute(s.options.formF, s.options.formB);
+  const uint8_t data = machine::textAttribute(s.options.dataF, s.options.formB);
+  machine::TextScreen& scr = s.machine.screen();
+  for (int c = 2; c <= 79; ++c) scr.put(kFamilyDivider, c, kBoxH, form);
+  struct Line {
+    std::string ch = std::string(81, ' ');
+    std::string attr = std::string(81, '\0');
+    // Text from `col` (1-based) on, cut at column 79.
+    int set(int col, std::string_view text, uint8_t a) {
+      for (size_t i = 0; i < text.size() && col <= 79; ++i, ++col) {
+        ch[static_cast<size_t>(col)] = text[i];
+        attr[static_cast<size_t>(col)] = static_cast<char>(a);
+      }
+      return col;
+    }
+  };
+  // Rows 17 to 24: the eighth is the rule row, which an eighth line of
+  // children writes over.
+  std::array<Line, 8> lines;
+  for (Line& l : lines) l.attr.assign(81, static_cast<char>(form));
+  lines[7].ch.assign(81, static_cast<char>(kBoxH));
+  const std::string caption = s.msg(kChildCaption);
   for (int k = 1; k <= n; ++k) {
     const uint32_t c = kids[static_cast<size_t>(k - 1)];
     std::string name, born;
@@ -222,26 +247,31 @@ void FamilyScreen::drawChildren() {
     }
     const std::string num = std::to_string(k);
     if (n <= 8) {
-      const int row = 16 + k;
-      put(row, 3, s.msg(kChildCaption) + " " + num + ": ", true);
-      putMore(fitText(name, 40) + " " + numberField(c, 4));
-      put(row, 65, born, false);
+      Line& l = lines[static_cast<size_t>(k - 1)];
+      const int at = l.set(3, caption + " " + num + ": ", form);
+      l.set(at, fitText(name, 40) + " " + numberField(c, 4), data);
+      l.set(65, born, data);
     } else if (n <= 16) {
       const bool left = k <= 8;
-      const int row = 16 + (left ? k : k - 8);
-      const std::string label = s.msg(kChildCaption) + (k == 9 ? "  " : " ") + num + ": ";
-      put(row, left ? 3 : 41, label, true);
-      putMore(shortName(name, 15));
-      put(row, left ? 27 : 67, numberField(c, 4).substr(0, left ? 14 : 13), false);
+      const int row = left ? k : k - 8;
+      Line& l = lines[static_cast<size_t>(row - 1)];
+      const int at = l.set(left ? 3 : 41, caption + (k == 9 ? "  " : " ") + num + ": ", form);
+      l.set(at, shortName(name, 15), data);
+      l.set(left ? 27 : 67, numberField(c, 4).substr(0, left ? 14 : 13), data);
     } else {
       const int column = (k - 1) / 8;
-      const int row = 17 + (k - 1) % 8;
+      const int row = 1 + (k - 1) % 8;
       const int cols[3] = {2, 27, 53}, numCols[3] = {16, 42, 68};
-      put(row, cols[column], (k < 10 ? " " : "") + num + ": ", true);
-      putMore(shortName(name, 9));
-      put(row, numCols[column], numberField(c, 1).substr(0, 79 - static_cast<size_t>(numCols[column]) + 1), false);
+      Line& l = lines[static_cast<size_t>(row - 1)];
+      const int at = l.set(cols[column], (k < 10 ? " " : "") + num + ": ", form);
+      l.set(at, shortName(name, 9), data);
+      l.set(numCols[column], numberField(c, 1).substr(0, 79 - static_cast<size_t>(numCols[column]) + 1), data);
     }
   }
+  for (int r = 0; r < 8; ++r)
+    for (int c = 2; c <= 79; ++c)
+      scr.put(kChildrenTop + r, c, static_cast<uint8_t>(lines[static_cast<size_t>(r)].ch[static_cast<size_t>(c)]),
+              static_cast<uint8_t>(lines[static_cast<size_t>(r)].attr[static_cast<size_t>(c)]));
 }
 
 // ---------------------------------------------------------------- marriage fields
