@@ -55,33 +55,36 @@ void FamilyScreen::showRelationship() {
   put(kMotherRow, 69, both.substr(both.size() - 11), false);
 }
 
-void FamilyScreen::showParents(uint32_t marriage) {
-  f.father = f.mother = f.previousSibling = f.nextSibling = 0;
+void FamilyScreen::drawParentRows() {
   const std::string unknown = lowerAscii(s.msg(kUnknown));
-  auto row = [&](int r, uint32_t n, uint32_t& kept) {
+  auto row = [&](int r, uint32_t& n) {
     if (n != 0 && store::getPersonByNumber(st, n) == 0) {
-      kept = n;
       put(r, 12, st.person.get(PersonRecord::name), false);
       put(r, 53, fitText(numberField(n, 4), 15), false);
     } else {
+      n = 0;
       put(r, 12, fitText(unknown + std::string(25, ' '), 40), false);
       put(r, 53, std::string(15, ' '), false);
     }
   };
-  if (marriage == 0 || store::getMarriageByNumber(st, marriage) != 0) {
-    row(kFatherRow, 0, f.father);
-    row(kMotherRow, 0, f.mother);
-    return;
+  row(kFatherRow, f.father);
+  row(kMotherRow, f.mother);
+}
+
+void FamilyScreen::showParents(uint32_t marriage) {
+  f.father = f.mother = f.previousSibling = f.nextSibling = 0;
+  if (marriage != 0 && store::getMarriageByNumber(st, marriage) == 0) {
+    const MarriageRecord m = st.marriage;
+    f.father = m.get(MarriageRecord::husband);
+    f.mother = m.get(MarriageRecord::wife);
+    for (int i = 1; i <= 24; ++i) {
+      if (m.get(MarriageRecord::child(i)) != p.number) continue;
+      if (i < 24) f.nextSibling = m.get(MarriageRecord::child(i + 1));
+      if (i > 1) f.previousSibling = m.get(MarriageRecord::child(i - 1));
+      break;
+    }
   }
-  const MarriageRecord m = st.marriage;
-  row(kFatherRow, m.get(MarriageRecord::husband), f.father);
-  row(kMotherRow, m.get(MarriageRecord::wife), f.mother);
-  for (int i = 1; i <= 24; ++i) {
-    if (m.get(MarriageRecord::child(i)) != p.number) continue;
-    if (i < 24) f.nextSibling = m.get(MarriageRecord::child(i + 1));
-    if (i > 1) f.previousSibling = m.get(MarriageRecord::child(i - 1));
-    break;
-  }
+  drawParentRows();
 }
 
 void FamilyScreen::buildFamily() {
@@ -115,32 +118,19 @@ void FamilyScreen::showMarriage() {
   f.statusText = "    ";
   f.cites = MarriageCitations{};
   const uint32_t m = f.marriageIndex >= 1 && f.marriageIndex <= 8 ? p.marriages[static_cast<size_t>(f.marriageIndex - 1)] : 0;
-  clearRow(kSpouseRow, 12, 79);
-  if (m == 0) {
-    put(kSpouseRow, 12, s.msg(kEmptySlot), false);
-    return;
-  }
-  if (store::getMarriageByNumber(st, m) != 0) {
-    put(kSpouseRow, 12, s.msg(kEmptySlot), false);
+  if (m == 0 || store::getMarriageByNumber(st, m) != 0) {
+    drawMarriageRows();
     return;
   }
   const MarriageRecord rec = st.marriage;
   f.marriage = m;
   const std::string male = s.msg(kMale).substr(0, 1), female = s.msg(kFemale).substr(0, 1);
-  std::string name;
   if (p.sex != male && p.sex != female) {
     s.machine.beep();
     prompt(s.msg(kSexCaption) + "  " + s.msg(kUnknown));
   } else {
-    name = spouseNameOf(rec, f.spouse);
+    f.spouse = p.sex == male ? rec.get(MarriageRecord::wife) : rec.get(MarriageRecord::husband);
   }
-  if (f.spouse != 0) {
-    put(kSpouseRow, 12, fitText(name, 40), false);
-    put(kSpouseRow, 53, numberField(f.spouse, 4), false);
-  } else {
-    put(kSpouseRow, 12, fitText(lowerAscii(s.msg(kUnknown)), 40), false);
-  }
-  showMarriageCount();
   for (int i = 1; i <= 2; ++i) {
     f.dates[static_cast<size_t>(i - 1)] = rec.get(MarriageRecord::eventDate(i));
     f.places[static_cast<size_t>(i - 1)] = fitText(loadPlace(st, rec.get(MarriageRecord::eventLocation(i))), kPlaceWidth);
@@ -149,17 +139,53 @@ void FamilyScreen::showMarriage() {
   f.status2 = rec.get(MarriageRecord::status2);
   f.statusText = rec.get(MarriageRecord::statusText);
   for (int i = 1; i <= 24; ++i) f.children[static_cast<size_t>(i - 1)] = rec.get(MarriageRecord::child(i));
+  for (int i = 0; i < 2; ++i)
+    places.remember(placeSlots(PlaceKind::kMarriage, kMarriageRow1 + i), f.places[static_cast<size_t>(i)]);
+  f.cites = loadMarriageCitations(st, rec);
+  drawMarriageRows();
+}
+
+void FamilyScreen::drawMarriageRows() {
+  clearRow(kSpouseRow, 12, 79);
+  if (f.marriage == 0) {
+    put(kSpouseRow, 12, s.msg(kEmptySlot), false);
+  } else if (f.spouse != 0 && store::getPersonByNumber(st, f.spouse) == 0) {
+    put(kSpouseRow, 12, fitText(st.person.get(PersonRecord::name), 40), false);
+    put(kSpouseRow, 53, numberField(f.spouse, 4), false);
+  } else {
+    f.spouse = 0;
+    put(kSpouseRow, 12, fitText(lowerAscii(s.msg(kUnknown)), 40), false);
+  }
+  if (f.marriage != 0) showMarriageCount();
+  // Drawn also for an empty slot, so that nothing of the marriage shown
+  // before stays on the rows.
   for (int i = 0; i < 2; ++i) {
     put(kMarriageRow1 + i, 12, f.dates[static_cast<size_t>(i)], false);
     put(kMarriageRow1 + i, 31, f.places[static_cast<size_t>(i)], false);
-    places.remember(placeSlots(PlaceKind::kMarriage, kMarriageRow1 + i), f.places[static_cast<size_t>(i)]);
   }
   put(kStatusRow, 23, f.status1, false);
   put(kStatusRow, 57, f.status2, false);
   put(kStatusRow, 73, f.statusText, false);
-  f.cites = loadMarriageCitations(st, rec);
   for (int i = 0; i < kMarriageCitationCount; ++i)
     showCitationMarker(s, kMarriageRow1 + i, f.cites[static_cast<size_t>(i)], kFrameLine);
+}
+
+// Every diagnostic of the store ends on a new line at column 1, so one
+// printed over the screen always breaks the frame's left edge.
+void FamilyScreen::repaintIfOverwritten() {
+  const machine::TextScreen& scr = s.machine.screen();
+  bool intact = scr.cell(1, 1).ch == 218 && scr.cell(24, 1).ch == 192;
+  for (int r = 2; r <= 23 && intact; ++r) {
+    const uint8_t c = scr.cell(r, 1).ch;
+    intact = c == 179 || c == 195 || c == 198 || c == kCitedMarker;
+  }
+  if (intact) return;
+  drawFrame();
+  showPersonRows();
+  showRelationship();
+  drawParentRows();
+  if (p.marriageCount() > 0) drawMarriageRows();
+  drawChildren();
 }
 
 void FamilyScreen::clearFamilyRows() {
@@ -176,6 +202,7 @@ void FamilyScreen::nextMarriage() {
   clearFamilyRows();
   showMarriage();
   drawChildren();
+  repaintIfOverwritten();
 }
 
 void FamilyScreen::otherParents() {

@@ -140,6 +140,30 @@ void FamilyScreen::removeChild() {
   }
 }
 
+// ---------------------------------------------------------------- drop the parents
+
+// A parents' marriage with neither partner still lists the person among
+// its children: dropping only the person's side would leave the marriage
+// pointing at someone who no longer names it.
+bool FamilyScreen::dropParents() {
+  const uint32_t m = p.parents;
+  if (m == 0) return false;
+  StoreTransaction t(st);
+  if (!t.began()) return false;
+  if (store::getMarriageByNumber(st, m) == 0) {
+    std::array<uint32_t, 24> kids = childrenOf(st.marriage);
+    if (removeEntry(kids, p.number)) {
+      setChildren(st.marriage, kids);
+      if (store::updateMarriage(st) != 0) t.fail();
+    }
+  }
+  if (!t.failed() && store::getPersonByNumber(st, p.number) != 0) t.fail();
+  if (!t.failed() && unlinkChild(st.person, m) && store::updatePerson(st) != 0) t.fail();
+  if (!t.commit()) return false;
+  reloadLinks(*this);
+  return true;
+}
+
 // ---------------------------------------------------------------- order fields
 
 std::vector<uint32_t> FamilyScreen::orderFields(const std::vector<uint32_t>& now,

@@ -447,6 +447,7 @@ Flow FamilyScreen::moveTo(uint32_t n) {
     drawFrame();
     if (load(n)) {
       drawChildren();
+      repaintIfOverwritten();
       return Flow::kPrompt;
     }
   }
@@ -454,6 +455,7 @@ Flow FamilyScreen::moveTo(uint32_t n) {
   drawFrame();
   if (load(was)) {
     drawChildren();
+    repaintIfOverwritten();
     return Flow::kPrompt;
   }
   return Flow::kRestart;
@@ -703,11 +705,9 @@ Flow FamilyScreen::commandPrompt() {
       }
     } else if (typed && c == '/') {
       if (Flow fl = deletePerson(); fl != Flow::kPrompt) return fl;
-    } else if (typed && (c == ':' || c == '<')) {
-      if (c == '<' && p.parents != 0 && f.father == 0 && f.mother == 0) {
-        p.parents = 0;
-        p.modified = true;
-      }
+    } else if (typed && ((c == ':' && p.parents2 != 0) ||
+                         (c == '<' && p.parents != 0 && f.father == 0 && f.mother == 0))) {
+      if (c == '<' && (!savePerson() || !dropParents())) continue;
       if (p.parents2 != 0) {
         std::swap(p.parents, p.parents2);
         std::swap(p.rel1, p.rel2);
@@ -720,8 +720,12 @@ Flow FamilyScreen::commandPrompt() {
         f.relationShown = p.rel1 >= '0' && p.rel1 <= '8' ? p.rel1 - '0' : 0;
         showRelationship();
       } else if (c == '<') {
-        savePerson();
+        clearRow(kFatherRow, 12, 79);
+        clearRow(kMotherRow, 12, 79);
+        f.parentsShown = 1;
         showParents(p.parents);
+        f.relationShown = p.rel1 >= '0' && p.rel1 <= '8' ? p.rel1 - '0' : 0;
+        showRelationship();
       }
     } else if (typed && s.msg(kChildKeys).find(key.text[0]) != std::string::npos &&
                static_cast<int>(s.msg(kChildKeys).find(key.text[0])) < children) {
@@ -792,6 +796,7 @@ FamilyGroupResult FamilyScreen::run(FamilyGroupCall call) {
     if (flow == Flow::kRestart) continue;
     current = p.number;
     drawChildren();
+    repaintIfOverwritten();
     flow = commandPrompt();
     if (p.number != 0) current = p.number;
     if (flow == Flow::kFamilyEntry) {

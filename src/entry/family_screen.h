@@ -130,6 +130,12 @@ class FamilyScreen {
   // ---- the family blocks ----
   void buildFamily();
   void showParents(uint32_t marriage);
+  // The rows of the parents and of the marriage from what is already read.
+  void drawParentRows();
+  void drawMarriageRows();
+  // The whole screen again from what is already read: the store's
+  // diagnostics for a broken reference print over the screen during a load.
+  void repaintIfOverwritten();
   void showRelationship();
   void showMarriage();  // the marriage at marriageIndex + 1
   void nextMarriage();
@@ -148,6 +154,9 @@ class FamilyScreen {
   void reorderChildren();
   void reorderMarriages();
   void deleteMarriage();
+  // Takes the person out of the parents' marriage shown first, on both
+  // sides (the second set of parents moves up); false when nothing changed.
+  bool dropParents();
   // Drops `marriage` from a person's parents' marriages (moving the second
   // set up when the first goes); false when the person did not name it.
   static bool unlinkChild(store::PersonRecord& child, uint32_t marriage);
