@@ -627,6 +627,7 @@ Flow FamilyScreen::editPersonFields(int first) {
         showMarkers();
         break;
       case fieldedit::kExitF4:
+        clearRow(kPromptRow);  // the window's help is shorter than the field help
         lookup::addressWindow(s, p.mail, lookup::kFamilyGroupMode);
         showMarkers();
         break;
@@ -741,7 +742,8 @@ Flow FamilyScreen::commandPrompt() {
       switch (exit) {
         case fieldedit::kExitF4:
           p.modified = true;
-          lookup::addressWindow(s, p.mail, lookup::kFamilyGroupMode);
+          clearRow(kPromptRow);  // the window's help is shorter than the field help
+        lookup::addressWindow(s, p.mail, lookup::kFamilyGroupMode);
           showMarkers();
           break;
         case fieldedit::kExitUp:
