@@ -653,6 +653,9 @@ Flow FamilyScreen::editPersonFields(int first) {
 
 Flow FamilyScreen::commandPrompt() {
   while (true) {
+    // A save or a command that failed has left the store's message over
+    // the screen.
+    repaintIfOverwritten();
     const int children = f.childCount();
     if (children < 7) {
       clearRow(kHintRow, 2, 79);

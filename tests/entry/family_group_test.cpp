@@ -5,6 +5,9 @@
 
 #include "entry/family_screen.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <initializer_list>
 
@@ -622,6 +625,47 @@ TEST(FamilyGroupScreen, F10InTheMarriageFieldsWritesBothRecordsOrNeither) {
   EXPECT_EQ(ok.editMarriageFields(), Flow::kRestart);
   EXPECT_EQ(common::trimRight(both.marriage(2).get(MarriageRecord::eventDate(1))), "1925");
   EXPECT_EQ(common::trimRight(both.person(3).get(PersonRecord::name)), "John Henry Smith");
+}
+
+
+// A disk that takes nothing more: every write past the first kilobyte of a
+// file fails, as on a full disk.
+struct FullDisk {
+  rlimit old{};
+  FullDisk() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit full = old;
+    full.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~FullDisk() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+TEST(FamilyGroupScreen, ASaveOnAFullDiskWritesNothingAndKeepsTheEditsForAnotherTry) {
+  FamilyRig rig("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+  FamilyScreen screen(*rig.s, rig.places);
+  ASSERT_TRUE(screen.load(3));
+  const PersonRecord person = rig.person(3);
+  const MarriageRecord marriage = rig.marriage(2);
+  screen.p.name = fit("John Henry Smith", 40);
+  screen.p.places[0] = fit("A Place Never Seen Before", 40);
+  screen.p.modified = true;
+  screen.f.dates[0] = fit("1925", 15);
+  {
+    FullDisk full;
+    EXPECT_FALSE(screen.savePersonAndMarriage());
+  }
+  EXPECT_EQ(rig.person(3), person);
+  EXPECT_EQ(rig.marriage(2), marriage);
+  EXPECT_NE(rig.machine->screen().text().find("STAT="), std::string::npos) << rig.machine->screen().text();
+  EXPECT_TRUE(screen.p.modified);
+  // Room again: the same save goes through.
+  EXPECT_TRUE(screen.savePersonAndMarriage());
+  EXPECT_EQ(common::trimRight(rig.person(3).get(PersonRecord::name)), "John Henry Smith");
+  EXPECT_EQ(common::trimRight(rig.marriage(2).get(MarriageRecord::eventDate(1))), "1925");
+  EXPECT_EQ(common::trimRight(loadPlace(rig.store(), rig.person(3).get(PersonRecord::eventLocation(1)))),
+            "A Place Never Seen Before");
 }
 
 }  // namespace
