@@ -97,6 +97,18 @@ void FamilyScreen::buildFamily() {
   if (p.marriageCount() > 0) showMarriage();
 }
 
+// A marriage the person lists whose partner on the person's side is
+// someone else is that person's marriage, not this one's: showing it here
+// would put another family's spouse, fields and children under this person
+// and let the fields be edited.  The link is one-sided; the delete-marriage
+// command takes it off this person's list.
+bool FamilyScreen::namesSomeoneElse(const MarriageRecord& m) const {
+  const uint32_t husband = m.get(MarriageRecord::husband), wife = m.get(MarriageRecord::wife);
+  if (husband == p.number || wife == p.number) return false;
+  const bool male = p.sex == s.msg(kMale).substr(0, 1), female = p.sex == s.msg(kFemale).substr(0, 1);
+  return (male && husband != 0) || (female && wife != 0) || (!male && !female && (husband != 0 || wife != 0));
+}
+
 void FamilyScreen::showMarriageCount() {
   clearRow(kSpouseRow, 61, 79);
   if (p.marriageCount() <= 1) return;
@@ -123,6 +135,10 @@ void FamilyScreen::showMarriage() {
     return;
   }
   const MarriageRecord rec = st.marriage;
+  if (namesSomeoneElse(rec)) {
+    drawMarriageRows();
+    return;
+  }
   f.marriage = m;
   const std::string male = s.msg(kMale).substr(0, 1), female = s.msg(kFemale).substr(0, 1);
   if (p.sex != male && p.sex != female) {

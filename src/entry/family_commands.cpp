@@ -366,8 +366,18 @@ void FamilyScreen::deleteMarriage() {
     }
     // The spouse.
     MarriageRecord rec;
-    if (!t.failed() && store::getMarriageByNumber(st, m) != 0) t.fail();
-    if (!t.failed()) {
+    bool foreign = false;
+    if (!t.failed() && store::getMarriageByNumber(st, m) != 0) {
+      // A marriage that no longer exists: only the person's dangling link goes.
+      if (st.status == store::status::kKeyNotFound)
+        foreign = true;
+      else
+        t.fail();
+    } else if (!t.failed() && namesSomeoneElse(st.marriage)) {
+      // Someone else's marriage: its partners and children are not touched.
+      foreign = true;
+    }
+    if (!t.failed() && !foreign) {
       rec = st.marriage;
       const uint32_t spouse = male ? rec.get(MarriageRecord::wife) : rec.get(MarriageRecord::husband);
       if (spouse != 0 && spouse != p.number && store::getPersonByNumber(st, spouse) == 0) {
@@ -382,7 +392,7 @@ void FamilyScreen::deleteMarriage() {
       }
     }
     // The children.
-    if (!t.failed()) {
+    if (!t.failed() && !foreign) {
       for (uint32_t c : childrenOf(rec)) {
         if (c == 0 || store::getPersonByNumber(st, c) != 0) continue;
         if (unlinkChild(st.person, m) && store::updatePerson(st) != 0) {
@@ -392,7 +402,8 @@ void FamilyScreen::deleteMarriage() {
       }
     }
     // The marriage itself stays in its file, empty but for its partners.
-    if (!t.failed() && store::getMarriageByNumber(st, m) == 0) {
+    if (foreign) {
+    } else if (!t.failed() && store::getMarriageByNumber(st, m) == 0) {
       for (int i = 1; i <= 2; ++i) {
         st.marriage.set(MarriageRecord::eventDate(i), std::string(kDateWidth, ' '));
         st.marriage.set(MarriageRecord::eventLocation(i), 0);

@@ -147,6 +147,7 @@ class FamilyScreen {
   void clearFamilyRows();
   void showMarriageCount();
   std::string spouseNameOf(const store::MarriageRecord& m, uint32_t& spouse);
+  bool namesSomeoneElse(const store::MarriageRecord& m) const;
 
   // ---- the family commands ----
   bool confirm(int message);

@@ -668,5 +668,26 @@ TEST(FamilyGroupScreen, ASaveOnAFullDiskWritesNothingAndKeepsTheEditsForAnotherT
             "A Place Never Seen Before");
 }
 
+
+TEST(FamilyGroupScreen, AMarriageOfOtherPartnersListedByAPersonIsNeitherShownNorChangedByDeletingIt) {
+  // Ruth (8) lists John and Mary's marriage 2 and a marriage that is gone.
+  auto setUp = [](FamilyRig& rig) { addPerson(rig.store(), "Ruth Green", "F", 0, {2, 66}); };
+  FamilyRig shown("8{Enter}");
+  setUp(shown);
+  EXPECT_FALSE(shown.run());
+  EXPECT_EQ(shown.cells(12, 12, 7), "(empty)");
+  const std::string screen = shown.machine->screen().text();
+  for (const char* other : {"John", "Mary", "Seth", "Enos"}) EXPECT_EQ(screen.find(other), std::string::npos) << other;
+
+  FamilyRig rig("8{Enter}{Enter}DY2{Enter}DY66{Enter}{Enter}{F10}{Enter}");
+  setUp(rig);
+  EXPECT_TRUE(rig.run());
+  EXPECT_TRUE(rig.marriagesOf(8).empty());
+  EXPECT_EQ(rig.marriagesOf(3), std::vector<uint32_t>{2});
+  EXPECT_EQ(rig.marriagesOf(4), std::vector<uint32_t>{2});
+  EXPECT_EQ(rig.children(2), (std::vector<uint32_t>{6, 7}));
+  EXPECT_EQ(rig.person(6).get(PersonRecord::parentsMarriage), 2u);
+}
+
 }  // namespace
 }  // namespace rw::entry
