@@ -55,33 +55,36 @@ void FamilyScreen::showRelationship() {
   put(kMotherRow, 69, both.substr(both.size() - 11), false);
 }
 
-void FamilyScreen::showParents(uint32_t marriage) {
-  f.father = f.mother = f.previousSibling = f.nextSibling = 0;
+void FamilyScreen::drawParentRows() {
   const std::string unknown = lowerAscii(s.msg(kUnknown));
-  auto row = [&](int r, uint32_t n, uint32_t& kept) {
+  auto row = [&](int r, uint32_t& n) {
     if (n != 0 && store::getPersonByNumber(st, n) == 0) {
-      kept = n;
       put(r, 12, st.person.get(PersonRecord::name), false);
       put(r, 53, fitText(numberField(n, 4), 15), false);
     } else {
+      n = 0;
       put(r, 12, fitText(unknown + std::string(25, ' '), 40), false);
       put(r, 53, std::string(15, ' '), false);
     }
   };
-  if (marriage == 0 || store::getMarriageByNumber(st, marriage) != 0) {
-    row(kFatherRow, 0, f.father);
-    row(kMotherRow, 0, f.mother);
-    return;
+  row(kFatherRow, f.father);
+  row(kMotherRow, f.mother);
+}
+
+void FamilyScreen::showParents(uint32_t marriage) {
+  f.father = f.mother = f.previousSibling = f.nextSibling = 0;
+  if (marriage != 0 && store::getMarriageByNumber(st, marriage) == 0) {
+    const MarriageRecord m = st.marriage;
+    f.father = m.get(MarriageRecord::husband);
+    f.mother = m.get(MarriageRecord::wife);
+    for (int i = 1; i <= 24; ++i) {
+      if (m.get(MarriageRecord::child(i)) != p.number) continue;
+      if (i < 24) f.nextSibling = m.get(MarriageRecord::child(i + 1));
+      if (i > 1) f.previousSibling = m.get(MarriageRecord::child(i - 1));
+      break;
+    }
   }
-  const MarriageRecord m = st.marriage;
-  row(kFatherRow, m.get(MarriageRecord::husband), f.father);
-  row(kMotherRow, m.get(MarriageRecord::wife), f.mother);
-  for (int i = 1; i <= 24; ++i) {
-    if (m.get(MarriageRecord::child(i)) != p.number) continue;
-    if (i < 24) f.nextSibling = m.get(MarriageRecord::child(i + 1));
-    if (i > 1) f.previousSibling = m.get(MarriageRecord::child(i - 1));
-    break;
-  }
+  drawParentRows();
 }
 
 void FamilyScreen::buildFamily() {
@@ -92,6 +95,18 @@ void FamilyScreen::buildFamily() {
   f.marriageIndex = 0;
   f.marriage = 0;
   if (p.marriageCount() > 0) showMarriage();
+}
+
+// A marriage the person lists whose partner on the person's side is
+// someone else is that person's marriage, not this one's: showing it here
+// would put another family's spouse, fields and children under this person
+// and let the fields be edited.  The link is one-sided; the delete-marriage
+// command takes it off this person's list.
+bool FamilyScreen::namesSomeoneElse(const MarriageRecord& m) const {
+  const uint32_t husband = m.get(MarriageRecord::husband), wife = m.get(MarriageRecord::wife);
+  if (husband == p.number || wife == p.number) return false;
+  const bool male = p.sex == s.msg(kMale).substr(0, 1), female = p.sex == s.msg(kFemale).substr(0, 1);
+  return (male && husband != 0) || (female && wife != 0) || (!male && !female && (husband != 0 || wife != 0));
 }
 
 void FamilyScreen::showMarriageCount() {
@@ -115,32 +130,23 @@ void FamilyScreen::showMarriage() {
   f.statusText = "    ";
   f.cites = MarriageCitations{};
   const uint32_t m = f.marriageIndex >= 1 && f.marriageIndex <= 8 ? p.marriages[static_cast<size_t>(f.marriageIndex - 1)] : 0;
-  clearRow(kSpouseRow, 12, 79);
-  if (m == 0) {
-    put(kSpouseRow, 12, s.msg(kEmptySlot), false);
-    return;
-  }
-  if (store::getMarriageByNumber(st, m) != 0) {
-    put(kSpouseRow, 12, s.msg(kEmptySlot), false);
+  if (m == 0 || store::getMarriageByNumber(st, m) != 0) {
+    drawMarriageRows();
     return;
   }
   const MarriageRecord rec = st.marriage;
+  if (namesSomeoneElse(rec)) {
+    drawMarriageRows();
+    return;
+  }
   f.marriage = m;
   const std::string male = s.msg(kMale).substr(0, 1), female = s.msg(kFemale).substr(0, 1);
-  std::string name;
   if (p.sex != male && p.sex != female) {
     s.machine.beep();
     prompt(s.msg(kSexCaption) + "  " + s.msg(kUnknown));
   } else {
-    name = spouseNameOf(rec, f.spouse);
+    f.spouse = p.sex == male ? rec.get(MarriageRecord::wife) : rec.get(MarriageRecord::husband);
   }
-  if (f.spouse != 0) {
-    put(kSpouseRow, 12, fitText(name, 40), false);
-    put(kSpouseRow, 53, numberField(f.spouse, 4), false);
-  } else {
-    put(kSpouseRow, 12, fitText(lowerAscii(s.msg(kUnknown)), 40), false);
-  }
-  showMarriageCount();
   for (int i = 1; i <= 2; ++i) {
     f.dates[static_cast<size_t>(i - 1)] = rec.get(MarriageRecord::eventDate(i));
     f.places[static_cast<size_t>(i - 1)] = fitText(loadPlace(st, rec.get(MarriageRecord::eventLocation(i))), kPlaceWidth);
@@ -149,17 +155,53 @@ void FamilyScreen::showMarriage() {
   f.status2 = rec.get(MarriageRecord::status2);
   f.statusText = rec.get(MarriageRecord::statusText);
   for (int i = 1; i <= 24; ++i) f.children[static_cast<size_t>(i - 1)] = rec.get(MarriageRecord::child(i));
+  for (int i = 0; i < 2; ++i)
+    places.remember(placeSlots(PlaceKind::kMarriage, kMarriageRow1 + i), f.places[static_cast<size_t>(i)]);
+  f.cites = loadMarriageCitations(st, rec);
+  drawMarriageRows();
+}
+
+void FamilyScreen::drawMarriageRows() {
+  clearRow(kSpouseRow, 12, 79);
+  if (f.marriage == 0) {
+    put(kSpouseRow, 12, s.msg(kEmptySlot), false);
+  } else if (f.spouse != 0 && store::getPersonByNumber(st, f.spouse) == 0) {
+    put(kSpouseRow, 12, fitText(st.person.get(PersonRecord::name), 40), false);
+    put(kSpouseRow, 53, numberField(f.spouse, 4), false);
+  } else {
+    f.spouse = 0;
+    put(kSpouseRow, 12, fitText(lowerAscii(s.msg(kUnknown)), 40), false);
+  }
+  if (f.marriage != 0) showMarriageCount();
+  // Drawn also for an empty slot, so that nothing of the marriage shown
+  // before stays on the rows.
   for (int i = 0; i < 2; ++i) {
     put(kMarriageRow1 + i, 12, f.dates[static_cast<size_t>(i)], false);
     put(kMarriageRow1 + i, 31, f.places[static_cast<size_t>(i)], false);
-    places.remember(placeSlots(PlaceKind::kMarriage, kMarriageRow1 + i), f.places[static_cast<size_t>(i)]);
   }
   put(kStatusRow, 23, f.status1, false);
   put(kStatusRow, 57, f.status2, false);
   put(kStatusRow, 73, f.statusText, false);
-  f.cites = loadMarriageCitations(st, rec);
   for (int i = 0; i < kMarriageCitationCount; ++i)
     showCitationMarker(s, kMarriageRow1 + i, f.cites[static_cast<size_t>(i)], kFrameLine);
+}
+
+// Every diagnostic of the store ends on a new line at column 1, so one
+// printed over the screen always breaks the frame's left edge.
+void FamilyScreen::repaintIfOverwritten() {
+  const machine::TextScreen& scr = s.machine.screen();
+  bool intact = scr.cell(1, 1).ch == 218 && scr.cell(24, 1).ch == 192;
+  for (int r = 2; r <= 23 && intact; ++r) {
+    const uint8_t c = scr.cell(r, 1).ch;
+    intact = c == 179 || c == 195 || c == 198 || c == kCitedMarker;
+  }
+  if (intact) return;
+  drawFrame();
+  showPersonRows();
+  showRelationship();
+  drawParentRows();
+  if (p.marriageCount() > 0) drawMarriageRows();
+  drawChildren();
 }
 
 void FamilyScreen::clearFamilyRows() {
@@ -176,6 +218,7 @@ void FamilyScreen::nextMarriage() {
   clearFamilyRows();
   showMarriage();
   drawChildren();
+  repaintIfOverwritten();
 }
 
 void FamilyScreen::otherParents() {
@@ -202,14 +245,39 @@ void FamilyScreen::changeRelationship() {
 
 // ---------------------------------------------------------------- children
 
+// Each row of the list is composed first and written once, blanks and all:
+// clearing the rows and then writing the children over them put every
+// cell on the screen twice.
 void FamilyScreen::drawChildren() {
-  clearFamilyRows();
   const std::vector<uint32_t> kids = f.childList();
   const int n = static_cast<int>(kids.size());
   if (n == 0) {
+    clearFamilyRows();
     if (!p.notesBlank()) showNotes(s, p.name, p.notes);
     return;
   }
+  const uint8_t form = machine::textAttribute(s.options.formF, s.options.formB);
+  const uint8_t data = machine::textAttribute(s.options.dataF, s.options.formB);
+  machine::TextScreen& scr = s.machine.screen();
+  for (int c = 2; c <= 79; ++c) scr.put(kFamilyDivider, c, kBoxH, form);
+  struct Line {
+    std::string ch = std::string(81, ' ');
+    std::string attr = std::string(81, '\0');
+    // Text from `col` (1-based) on, cut at column 79.
+    int set(int col, std::string_view text, uint8_t a) {
+      for (size_t i = 0; i < text.size() && col <= 79; ++i, ++col) {
+        ch[static_cast<size_t>(col)] = text[i];
+        attr[static_cast<size_t>(col)] = static_cast<char>(a);
+      }
+      return col;
+    }
+  };
+  // Rows 17 to 24: the eighth is the rule row, which an eighth line of
+  // children writes over.
+  std::array<Line, 8> lines;
+  for (Line& l : lines) l.attr.assign(81, static_cast<char>(form));
+  lines[7].ch.assign(81, static_cast<char>(kBoxH));
+  const std::string caption = s.msg(kChildCaption);
   for (int k = 1; k <= n; ++k) {
     const uint32_t c = kids[static_cast<size_t>(k - 1)];
     std::string name, born;
@@ -222,29 +290,31 @@ void FamilyScreen::drawChildren() {
     }
     const std::string num = std::to_string(k);
     if (n <= 8) {
-      const int row = 16 + k;
-      put(row, 3, s.msg(kChildCaption) + " " + num + ": ", true);
-      s.con.color(s.options.dataF, s.options.formB);
-      s.con.print(fitText(name, 40) + " " + numberField(c, 4));
-      put(row, 65, born, false);
+      Line& l = lines[static_cast<size_t>(k - 1)];
+      const int at = l.set(3, caption + " " + num + ": ", form);
+      l.set(at, fitText(name, 40) + " " + numberField(c, 4), data);
+      l.set(65, born, data);
     } else if (n <= 16) {
       const bool left = k <= 8;
-      const int row = 16 + (left ? k : k - 8);
-      const std::string label = s.msg(kChildCaption) + (k == 9 ? "  " : " ") + num + ": ";
-      put(row, left ? 3 : 41, label, true);
-      s.con.color(s.options.dataF, s.options.formB);
-      s.con.print(shortName(name, 15));
-      put(row, left ? 27 : 67, numberField(c, 4).substr(0, left ? 14 : 13), false);
+      const int row = left ? k : k - 8;
+      Line& l = lines[static_cast<size_t>(row - 1)];
+      const int at = l.set(left ? 3 : 41, caption + (k == 9 ? "  " : " ") + num + ": ", form);
+      l.set(at, shortName(name, 15), data);
+      l.set(left ? 27 : 67, numberField(c, 4).substr(0, left ? 14 : 13), data);
     } else {
       const int column = (k - 1) / 8;
-      const int row = 17 + (k - 1) % 8;
+      const int row = 1 + (k - 1) % 8;
       const int cols[3] = {2, 27, 53}, numCols[3] = {16, 42, 68};
-      put(row, cols[column], (k < 10 ? " " : "") + num + ": ", true);
-      s.con.color(s.options.dataF, s.options.formB);
-      s.con.print(shortName(name, 9));
-      put(row, numCols[column], numberField(c, 1).substr(0, 79 - static_cast<size_t>(numCols[column]) + 1), false);
+      Line& l = lines[static_cast<size_t>(row - 1)];
+      const int at = l.set(cols[column], (k < 10 ? " " : "") + num + ": ", form);
+      l.set(at, shortName(name, 9), data);
+      l.set(numCols[column], numberField(c, 1).substr(0, 79 - static_cast<size_t>(numCols[column]) + 1), data);
     }
   }
+  for (int r = 0; r < 8; ++r)
+    for (int c = 2; c <= 79; ++c)
+      scr.put(kChildrenTop + r, c, static_cast<uint8_t>(lines[static_cast<size_t>(r)].ch[static_cast<size_t>(c)]),
+              static_cast<uint8_t>(lines[static_cast<size_t>(r)].attr[static_cast<size_t>(c)]));
 }
 
 // ---------------------------------------------------------------- marriage fields
@@ -292,8 +362,7 @@ Flow FamilyScreen::editMarriageFields() {
         saveMarriage();
         return Flow::kPrompt;
       case fieldedit::kExitF10:
-        if (!saveMarriage()) return Flow::kPrompt;
-        return savePerson() ? Flow::kRestart : Flow::kPrompt;
+        return savePersonAndMarriage() ? Flow::kRestart : Flow::kPrompt;
       default:
         if (n == 7) {
           saveMarriage();
@@ -309,9 +378,15 @@ bool FamilyScreen::saveMarriage() {
   if (f.marriage == 0) return true;
   StoreTransaction t(st);
   if (!t.began()) return false;
+  writeMarriage(t);
+  return t.commit();
+}
+
+void FamilyScreen::writeMarriage(StoreTransaction& t) {
+  if (f.marriage == 0) return;
   if (store::getMarriageByNumber(st, f.marriage) != 0) {
     t.fail();
-    return t.commit();
+    return;
   }
   MarriageRecord rec = st.marriage;
   for (int i = 1; i <= 2; ++i) {
@@ -333,7 +408,6 @@ bool FamilyScreen::saveMarriage() {
     st.marriage = rec;
     if (store::updateMarriage(st) != 0) t.fail();
   }
-  return t.commit();
 }
 
 }  // namespace rw::entry

@@ -140,6 +140,30 @@ void FamilyScreen::removeChild() {
   }
 }
 
+// ---------------------------------------------------------------- drop the parents
+
+// A parents' marriage with neither partner still lists the person among
+// its children: dropping only the person's side would leave the marriage
+// pointing at someone who no longer names it.
+bool FamilyScreen::dropParents() {
+  const uint32_t m = p.parents;
+  if (m == 0) return false;
+  StoreTransaction t(st);
+  if (!t.began()) return false;
+  if (store::getMarriageByNumber(st, m) == 0) {
+    std::array<uint32_t, 24> kids = childrenOf(st.marriage);
+    if (removeEntry(kids, p.number)) {
+      setChildren(st.marriage, kids);
+      if (store::updateMarriage(st) != 0) t.fail();
+    }
+  }
+  if (!t.failed() && store::getPersonByNumber(st, p.number) != 0) t.fail();
+  if (!t.failed() && unlinkChild(st.person, m) && store::updatePerson(st) != 0) t.fail();
+  if (!t.commit()) return false;
+  reloadLinks(*this);
+  return true;
+}
+
 // ---------------------------------------------------------------- order fields
 
 std::vector<uint32_t> FamilyScreen::orderFields(const std::vector<uint32_t>& now,
@@ -204,8 +228,7 @@ void FamilyScreen::reorderChildren() {
     const int row = first ? 12 + static_cast<int>(i) : static_cast<int>(i);
     const std::string label = (first ? (i < 10 ? " " : "") : " ") + std::to_string(i) + ": ";
     put(row, first ? 2 : 40, label, true);
-    s.con.color(s.options.dataF, s.options.formB);
-    s.con.print(shortName(name, 13));
+    putMore(shortName(name, 13));
     put(row, first ? 18 : 57, std::to_string(c), false);
     where.push_back({row, first ? 30 : 69});
   }
@@ -261,8 +284,7 @@ void FamilyScreen::reorderMarriages() {
       if (spouse != 0) name = n;
     }
     put(row, 2, s.msg(kMarriageCaption) + " " + std::to_string(i) + " ", true);
-    s.con.color(s.options.dataF, s.options.formB);
-    s.con.print(fitText(name, 40) + " " + fitText(std::to_string(now[i - 1]), 6));
+    putMore(fitText(name, 40) + " " + fitText(std::to_string(now[i - 1]), 6));
     where.push_back({row, 65});
   }
   prompt(s.msg(kMarriageOrderHelp));
@@ -314,8 +336,7 @@ void FamilyScreen::deleteMarriage() {
       if (spouse != 0) name = n;
     }
     put(16 + static_cast<int>(i), 2, s.msg(kMarriageCaption) + " " + std::to_string(i) + " ", true);
-    s.con.color(s.options.dataF, s.options.formB);
-    s.con.print(fitText(name, 40) + "( " + fitText(std::to_string(now[i - 1]), 6) + ")");
+    putMore(fitText(name, 40) + "( " + fitText(std::to_string(now[i - 1]), 6) + ")");
   }
   prompt(s.msg(kMarriageToDelete));
   fieldedit::Field typed = s.editor.edit(kPromptRow, 70, std::string(8, ' '));
@@ -345,8 +366,18 @@ void FamilyScreen::deleteMarriage() {
     }
     // The spouse.
     MarriageRecord rec;
-    if (!t.failed() && store::getMarriageByNumber(st, m) != 0) t.fail();
-    if (!t.failed()) {
+    bool foreign = false;
+    if (!t.failed() && store::getMarriageByNumber(st, m) != 0) {
+      // A marriage that no longer exists: only the person's dangling link goes.
+      if (st.status == store::status::kKeyNotFound)
+        foreign = true;
+      else
+        t.fail();
+    } else if (!t.failed() && namesSomeoneElse(st.marriage)) {
+      // Someone else's marriage: its partners and children are not touched.
+      foreign = true;
+    }
+    if (!t.failed() && !foreign) {
       rec = st.marriage;
       const uint32_t spouse = male ? rec.get(MarriageRecord::wife) : rec.get(MarriageRecord::husband);
       if (spouse != 0 && spouse != p.number && store::getPersonByNumber(st, spouse) == 0) {
@@ -361,7 +392,7 @@ void FamilyScreen::deleteMarriage() {
       }
     }
     // The children.
-    if (!t.failed()) {
+    if (!t.failed() && !foreign) {
       for (uint32_t c : childrenOf(rec)) {
         if (c == 0 || store::getPersonByNumber(st, c) != 0) continue;
         if (unlinkChild(st.person, m) && store::updatePerson(st) != 0) {
@@ -371,7 +402,8 @@ void FamilyScreen::deleteMarriage() {
       }
     }
     // The marriage itself stays in its file, empty but for its partners.
-    if (!t.failed() && store::getMarriageByNumber(st, m) == 0) {
+    if (foreign) {
+    } else if (!t.failed() && store::getMarriageByNumber(st, m) == 0) {
       for (int i = 1; i <= 2; ++i) {
         st.marriage.set(MarriageRecord::eventDate(i), std::string(kDateWidth, ' '));
         st.marriage.set(MarriageRecord::eventLocation(i), 0);

@@ -110,21 +110,36 @@ FamilyScreen::FamilyScreen(session::Session& session, PlaceMemory& memory)
 
 // ---------------------------------------------------------------- drawing
 
-void FamilyScreen::put(int row, int col, const std::string& text, bool form) {
+// The screen is written cell by cell straight into the text screen: going
+// through the console's character output costs a cursor update per
+// character, and a load draws some 2000 cells.
+void FamilyScreen::put(int row, int col, std::string_view text, bool form) {
   if (form)
     s.con.color(s.options.formF, s.options.formB);
   else
     s.con.color(s.options.dataF, s.options.formB);
-  s.con.locate(row, col);
-  const int room = 81 - col;
-  s.con.print(static_cast<int>(text.size()) > room ? text.substr(0, static_cast<size_t>(room)) : text);
+  writeCells(row, col, text);
+}
+
+void FamilyScreen::putMore(std::string_view text) {
+  const machine::TextScreen& scr = s.machine.screen();
+  s.con.color(s.options.dataF, s.options.formB);
+  writeCells(scr.cursorRow(), scr.cursorCol(), text);
+}
+
+void FamilyScreen::writeCells(int row, int col, std::string_view text) {
+  if (row < 1 || row > 25 || col < 1 || col > 80) return;
+  machine::TextScreen& scr = s.machine.screen();
+  const uint8_t a = s.con.attribute();
+  const size_t n = std::min(text.size(), static_cast<size_t>(81 - col));
+  for (size_t i = 0; i < n; ++i) scr.put(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), a);
+  s.con.locate(row, std::min(80, col + static_cast<int>(n)));
 }
 
 void FamilyScreen::prompt(const std::string& text, int col) {
   clearRow(kPromptRow);
   s.con.color(s.options.formB, s.options.formF);
-  s.con.locate(kPromptRow, col);
-  s.con.print(text.substr(0, static_cast<size_t>(std::max(0, 80 - col))));
+  writeCells(kPromptRow, col, std::string_view(text).substr(0, static_cast<size_t>(std::max(0, 80 - col))));
 }
 
 void FamilyScreen::clearRow(int row, int from, int to) {
@@ -349,12 +364,32 @@ bool FamilyScreen::savePerson() {
   if (!p.modified || p.number == 0) return true;
   StoreTransaction t(st);
   if (!t.began()) return false;
+  PersonRecord stored;
+  writePerson(t, stored);
+  if (!t.commit()) return false;
+  personSaved(stored);
+  return true;
+}
+
+bool FamilyScreen::savePersonAndMarriage() {
+  const bool person = p.modified && p.number != 0;
+  if (!person && f.marriage == 0) return true;
+  StoreTransaction t(st);
+  if (!t.began()) return false;
+  writeMarriage(t);
+  PersonRecord stored;
+  if (person && !t.failed()) writePerson(t, stored);
+  if (!t.commit()) return false;
+  if (person) personSaved(stored);
+  return true;
+}
+
+void FamilyScreen::writePerson(StoreTransaction& t, PersonRecord& stored) {
   if (store::getPersonByNumber(st, p.number) != 0) {
     t.fail();
-    t.commit();
-    return false;
+    return;
   }
-  const PersonRecord stored = st.person;
+  stored = st.person;
   PersonRecord rec = stored;
   rec.set(PersonRecord::name, p.name);
   for (int i = 1; i <= 5; ++i) rec.set(PersonRecord::eventDate(i), p.dates[static_cast<size_t>(i - 1)]);
@@ -394,13 +429,15 @@ bool FamilyScreen::savePerson() {
     // stands on this person.
     st.person = rec;
     if (store::updatePerson(st) != 0) t.fail();
+    written = st.person;
   }
-  if (!t.commit()) return false;
-  store::auditPersonSave(st, stored, st.person, s.options.audit == 1, store::PersonSave::kExisting);
-  loaded = st.person;
+}
+
+void FamilyScreen::personSaved(const PersonRecord& stored) {
+  store::auditPersonSave(st, stored, written, s.options.audit == 1, store::PersonSave::kExisting);
+  loaded = written;
   p.modified = false;
-  p.lastChanged = rec.get(PersonRecord::lastChanged);
-  return true;
+  p.lastChanged = written.get(PersonRecord::lastChanged);
 }
 
 Flow FamilyScreen::moveTo(uint32_t n) {
@@ -410,6 +447,7 @@ Flow FamilyScreen::moveTo(uint32_t n) {
     drawFrame();
     if (load(n)) {
       drawChildren();
+      repaintIfOverwritten();
       return Flow::kPrompt;
     }
   }
@@ -417,6 +455,7 @@ Flow FamilyScreen::moveTo(uint32_t n) {
   drawFrame();
   if (load(was)) {
     drawChildren();
+    repaintIfOverwritten();
     return Flow::kPrompt;
   }
   return Flow::kRestart;
@@ -588,6 +627,7 @@ Flow FamilyScreen::editPersonFields(int first) {
         showMarkers();
         break;
       case fieldedit::kExitF4:
+        clearRow(kPromptRow);  // the window's help is shorter than the field help
         lookup::addressWindow(s, p.mail, lookup::kFamilyGroupMode);
         showMarkers();
         break;
@@ -613,6 +653,9 @@ Flow FamilyScreen::editPersonFields(int first) {
 
 Flow FamilyScreen::commandPrompt() {
   while (true) {
+    // A save or a command that failed has left the store's message over
+    // the screen.
+    repaintIfOverwritten();
     const int children = f.childCount();
     if (children < 7) {
       clearRow(kHintRow, 2, 79);
@@ -666,11 +709,9 @@ Flow FamilyScreen::commandPrompt() {
       }
     } else if (typed && c == '/') {
       if (Flow fl = deletePerson(); fl != Flow::kPrompt) return fl;
-    } else if (typed && (c == ':' || c == '<')) {
-      if (c == '<' && p.parents != 0 && f.father == 0 && f.mother == 0) {
-        p.parents = 0;
-        p.modified = true;
-      }
+    } else if (typed && ((c == ':' && p.parents2 != 0) ||
+                         (c == '<' && p.parents != 0 && f.father == 0 && f.mother == 0))) {
+      if (c == '<' && (!savePerson() || !dropParents())) continue;
       if (p.parents2 != 0) {
         std::swap(p.parents, p.parents2);
         std::swap(p.rel1, p.rel2);
@@ -683,8 +724,12 @@ Flow FamilyScreen::commandPrompt() {
         f.relationShown = p.rel1 >= '0' && p.rel1 <= '8' ? p.rel1 - '0' : 0;
         showRelationship();
       } else if (c == '<') {
-        savePerson();
+        clearRow(kFatherRow, 12, 79);
+        clearRow(kMotherRow, 12, 79);
+        f.parentsShown = 1;
         showParents(p.parents);
+        f.relationShown = p.rel1 >= '0' && p.rel1 <= '8' ? p.rel1 - '0' : 0;
+        showRelationship();
       }
     } else if (typed && s.msg(kChildKeys).find(key.text[0]) != std::string::npos &&
                static_cast<int>(s.msg(kChildKeys).find(key.text[0])) < children) {
@@ -700,7 +745,8 @@ Flow FamilyScreen::commandPrompt() {
       switch (exit) {
         case fieldedit::kExitF4:
           p.modified = true;
-          lookup::addressWindow(s, p.mail, lookup::kFamilyGroupMode);
+          clearRow(kPromptRow);  // the window's help is shorter than the field help
+        lookup::addressWindow(s, p.mail, lookup::kFamilyGroupMode);
           showMarkers();
           break;
         case fieldedit::kExitUp:
@@ -755,6 +801,7 @@ FamilyGroupResult FamilyScreen::run(FamilyGroupCall call) {
     if (flow == Flow::kRestart) continue;
     current = p.number;
     drawChildren();
+    repaintIfOverwritten();
     flow = commandPrompt();
     if (p.number != 0) current = p.number;
     if (flow == Flow::kFamilyEntry) {

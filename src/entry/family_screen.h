@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entry/citations.h"
@@ -105,12 +106,23 @@ class FamilyScreen {
   // Saves the person when modified; false when the save failed (the edits
   // stay on the screen and the person stays shown).
   bool savePerson();
+  // The person (when modified) and the marriage shown, in one transaction.
+  bool savePersonAndMarriage();
+  // The writes of the saves, inside the caller's transaction; a failure
+  // marks it failed.  `stored` receives the person as the file held it.
+  void writePerson(StoreTransaction& t, store::PersonRecord& stored);
+  void writeMarriage(StoreTransaction& t);
+  // After a committed person save: the audit lines and the screen's state.
+  void personSaved(const store::PersonRecord& stored);
   // Saves, then shows person n; a person that cannot be read is refused.
   Flow moveTo(uint32_t n);
   Flow deletePerson();
   void prompt(const std::string& text, int col = 2);
   void clearRow(int row, int from = 1, int to = 80);
-  void put(int row, int col, const std::string& text, bool form);
+  void put(int row, int col, std::string_view text, bool form);
+  // Data text from where the last put ended.
+  void putMore(std::string_view text);
+  void writeCells(int row, int col, std::string_view text);
   std::string numberField(uint32_t n, int trailing) const;
   void refuse(int message, int row, int col, int seconds);
   void editSecondName();
@@ -118,6 +130,12 @@ class FamilyScreen {
   // ---- the family blocks ----
   void buildFamily();
   void showParents(uint32_t marriage);
+  // The rows of the parents and of the marriage from what is already read.
+  void drawParentRows();
+  void drawMarriageRows();
+  // The whole screen again from what is already read: the store's
+  // diagnostics for a broken reference print over the screen during a load.
+  void repaintIfOverwritten();
   void showRelationship();
   void showMarriage();  // the marriage at marriageIndex + 1
   void nextMarriage();
@@ -129,6 +147,7 @@ class FamilyScreen {
   void clearFamilyRows();
   void showMarriageCount();
   std::string spouseNameOf(const store::MarriageRecord& m, uint32_t& spouse);
+  bool namesSomeoneElse(const store::MarriageRecord& m) const;
 
   // ---- the family commands ----
   bool confirm(int message);
@@ -136,6 +155,9 @@ class FamilyScreen {
   void reorderChildren();
   void reorderMarriages();
   void deleteMarriage();
+  // Takes the person out of the parents' marriage shown first, on both
+  // sides (the second set of parents moves up); false when nothing changed.
+  bool dropParents();
   // Drops `marriage` from a person's parents' marriages (moving the second
   // set up when the first goes); false when the person did not name it.
   static bool unlinkChild(store::PersonRecord& child, uint32_t marriage);
@@ -149,6 +171,7 @@ class FamilyScreen {
   DateRules rules;
   ScreenPerson p;
   store::PersonRecord loaded;  // the record as the person was loaded
+  store::PersonRecord written;  // the record the last writePerson stored
   FamilyState f;
 };
 
