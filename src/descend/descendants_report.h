@@ -97,8 +97,10 @@ class DescendantsReport {
 
   // Looks for the relationship person among the descendants (within 31
   // generations).  Found: every printed person is labelled.  `progress`
-  // shows where the search is (the level and the slot), may be empty.
-  Found findRelationPerson(uint32_t person, const std::function<void(int level, int slot)>& progress = {});
+  // shows where the search is (the level and the slot), `notice` a text for
+  // the user (the walk met the deepest level); both may be empty.
+  Found findRelationPerson(uint32_t person, const std::function<void(int level, int slot)>& progress = {},
+                           const std::function<void(const std::string&)>& notice = {});
   const std::string& relationName() const { return relationName_; }
 
   Outcome print();

@@ -161,5 +161,40 @@ TEST(DescendantsReport, ThirtyOneGenerationsMarkTheLastLevel) {
   EXPECT_NE(text.find(". . * Child30 Line \r\n" + std::string(30, ' ') + "(31 generations max)\r\n"), std::string::npos);
 }
 
+TEST(DescendantsReport, RelationshipSearchStopsAtTheDeepestLevel) {
+  // Adam and 32 generations below him: the 30th is found, the 31st lies
+  // beyond what the report can print and is not found; the walk says so
+  // and ends.
+  DescendRig rig;
+  uint32_t parent = rig.person("Adam Line", "M");
+  std::vector<uint32_t> line{parent};
+  for (int g = 1; g <= 32; ++g) {
+    const uint32_t child = rig.person("Child" + std::to_string(g) + " Line", "M");
+    rig.marry(parent, 0, {child});
+    line.push_back(child);
+    parent = child;
+  }
+  for (const auto& [generation, want] : {std::pair{30, Found::kFound}, std::pair{31, Found::kNotFound}}) {
+    SCOPED_TRACE(generation);
+    auto opened = common::ReportOutput::open(Destination::kPlainFile, rig.options, *rig.console, rig.messages, "OUT.TXT");
+    ASSERT_TRUE(opened.ok());
+    ReportContext ctx(*rig.store, rig.messages, rig.options, *rig.console);
+    DescendantsReport report(ctx, base(), opened.value);
+    ASSERT_TRUE(report.setStart(1));
+    std::vector<std::string> notices;
+    int deepest = 0;
+    EXPECT_EQ(report.findRelationPerson(line[static_cast<size_t>(generation)],
+                                        [&](int level, int) { deepest = std::max(deepest, level); },
+                                        [&](const std::string& t) { notices.push_back(t); }),
+              want);
+    EXPECT_LE(deepest, 30);
+    if (want == Found::kNotFound) {
+      EXPECT_EQ(notices, std::vector<std::string>{"problem xlevel too big"});
+    } else {
+      EXPECT_TRUE(notices.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rw::descend::test
