@@ -213,9 +213,17 @@ RelationText DescendantsReport::relationOf(int level, const Person& p) {
   me.level = level;
   me.key = p.key;
   me.parents = p.record.get(PersonRecord::parentsMarriage);
-  if (me.parents != 0 && store::getMarriageByNumber(ctx_.store, me.parents) == 0) {
-    me.father = ctx_.store.marriage.get(MarriageRecord::husband);
-    me.mother = ctx_.store.marriage.get(MarriageRecord::wife);
+  // Brothers and sisters follow one another in the chart: their parents'
+  // family is read once for all of them.
+  if (me.parents != 0 && me.parents != parents_.key) {
+    parents_ = {me.parents, false, 0, 0};
+    if (store::getMarriageByNumber(ctx_.store, me.parents) == 0)
+      parents_ = {me.parents, true, ctx_.store.marriage.get(MarriageRecord::husband),
+                  ctx_.store.marriage.get(MarriageRecord::wife)};
+  }
+  if (me.parents != 0 && parents_.read) {
+    me.father = parents_.father;
+    me.mother = parents_.mother;
   }
   const Relationship r = classify(me, report_, relation_, target_);
   return relationText(r, Sex::of(p.record.get(PersonRecord::sex), msg_), ctx_.words, msg_, ctx_.relationFile);

@@ -143,6 +143,13 @@ class DescendantsReport {
   std::string startName_;
   std::array<uint32_t, kOwnMarriages> startMarriages_{};
 
+  struct ParentsFamily {
+    uint32_t key = 0;
+    bool read = false;
+    uint32_t father = 0;
+    uint32_t mother = 0;
+  };
+  ParentsFamily parents_;  // the last printed person's parents, as read
   bool relationSet_ = false;
   Relative relation_;
   std::string relationName_;
