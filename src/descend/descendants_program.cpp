@@ -429,6 +429,9 @@ void DescendantsProgram::oneReport() {
     const Found found = report.findRelationPerson(rel.number, [&](int level, int slot) {
       con.locate(13, 60);
       con.print(std::to_string(level) + " " + std::to_string(slot) + "   ");
+    }, [&](const std::string& text) {
+      con.locate(14, 1);
+      con.print(text);
     });
     if (found != Found::kFound) {
       con.locate(13, 1);

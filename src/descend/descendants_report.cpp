@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kDigitRuler = "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0";
 constexpr int kScreenWidth = 80;
 constexpr int kPersonsPerKeyCheck = 32;
+constexpr int kDeepestLevel = 30;
+constexpr const char* kTooDeep = "problem xlevel too big";
 
 std::string dateOf(const PersonRecord& r, size_t event) { return common::trim(r.get(PersonRecord::eventDate(event))); }
 
@@ -82,7 +84,8 @@ bool DescendantsReport::setStart(uint32_t person) {
   return true;
 }
 
-Found DescendantsReport::findRelationPerson(uint32_t person, const std::function<void(int, int)>& progress) {
+Found DescendantsReport::findRelationPerson(uint32_t person, const std::function<void(int, int)>& progress,
+                                             const std::function<void(const std::string&)>& notice) {
   store::RecordStore& s = ctx_.store;
   if (person == 0 || store::getPersonByNumber(s, person) != 0) return Found::kUnreadable;
   relationName_ = fitted(s.person);
@@ -120,7 +123,11 @@ Found DescendantsReport::findRelationPerson(uint32_t person, const std::function
       found = true;
       break;
     }
-    if (level >= 30) continue;  // the deepest level the report can print
+    if (level >= kDeepestLevel) {
+      // Nobody below the 31st generation can be printed, so the walk stays.
+      if (notice) notice(kTooDeep);
+      continue;
+    }
     if (store::getPersonByNumber(s, entry) != 0) continue;
     loadChildren(s, ownMarriages(s.person), target_, level + 1);
     ++level;
@@ -206,9 +213,17 @@ RelationText DescendantsReport::relationOf(int level, const Person& p) {
   me.level = level;
   me.key = p.key;
   me.parents = p.record.get(PersonRecord::parentsMarriage);
-  if (me.parents != 0 && store::getMarriageByNumber(ctx_.store, me.parents) == 0) {
-    me.father = ctx_.store.marriage.get(MarriageRecord::husband);
-    me.mother = ctx_.store.marriage.get(MarriageRecord::wife);
+  // Brothers and sisters follow one another in the chart: their parents'
+  // family is read once for all of them.
+  if (me.parents != 0 && me.parents != parents_.key) {
+    parents_ = {me.parents, false, 0, 0};
+    if (store::getMarriageByNumber(ctx_.store, me.parents) == 0)
+      parents_ = {me.parents, true, ctx_.store.marriage.get(MarriageRecord::husband),
+                  ctx_.store.marriage.get(MarriageRecord::wife)};
+  }
+  if (me.parents != 0 && parents_.read) {
+    me.father = parents_.father;
+    me.mother = parents_.mother;
   }
   const Relationship r = classify(me, report_, relation_, target_);
   return relationText(r, Sex::of(p.record.get(PersonRecord::sex), msg_), ctx_.words, msg_, ctx_.relationFile);

@@ -97,8 +97,10 @@ class DescendantsReport {
 
   // Looks for the relationship person among the descendants (within 31
   // generations).  Found: every printed person is labelled.  `progress`
-  // shows where the search is (the level and the slot), may be empty.
-  Found findRelationPerson(uint32_t person, const std::function<void(int level, int slot)>& progress = {});
+  // shows where the search is (the level and the slot), `notice` a text for
+  // the user (the walk met the deepest level); both may be empty.
+  Found findRelationPerson(uint32_t person, const std::function<void(int level, int slot)>& progress = {},
+                           const std::function<void(const std::string&)>& notice = {});
   const std::string& relationName() const { return relationName_; }
 
   Outcome print();
@@ -141,6 +143,13 @@ class DescendantsReport {
   std::string startName_;
   std::array<uint32_t, kOwnMarriages> startMarriages_{};
 
+  struct ParentsFamily {
+    uint32_t key = 0;
+    bool read = false;
+    uint32_t father = 0;
+    uint32_t mother = 0;
+  };
+  ParentsFamily parents_;  // the last printed person's parents, as read
   bool relationSet_ = false;
   Relative relation_;
   std::string relationName_;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "descend_rig.h"
 
@@ -159,6 +160,85 @@ TEST(DescendantsReport, ThirtyOneGenerationsMarkTheLastLevel) {
   EXPECT_NE(text.find("Child30 Line"), std::string::npos);
   EXPECT_EQ(text.find("Child31 Line"), std::string::npos);
   EXPECT_NE(text.find(". . * Child30 Line \r\n" + std::string(30, ' ') + "(31 generations max)\r\n"), std::string::npos);
+}
+
+TEST(DescendantsReport, RelationshipSearchStopsAtTheDeepestLevel) {
+  // Adam and 32 generations below him: the 30th is found, the 31st lies
+  // beyond what the report can print and is not found; the walk says so
+  // and ends.
+  DescendRig rig;
+  uint32_t parent = rig.person("Adam Line", "M");
+  std::vector<uint32_t> line{parent};
+  for (int g = 1; g <= 32; ++g) {
+    const uint32_t child = rig.person("Child" + std::to_string(g) + " Line", "M");
+    rig.marry(parent, 0, {child});
+    line.push_back(child);
+    parent = child;
+  }
+  for (const auto& [generation, want] : {std::pair{30, Found::kFound}, std::pair{31, Found::kNotFound}}) {
+    SCOPED_TRACE(generation);
+    auto opened = common::ReportOutput::open(Destination::kPlainFile, rig.options, *rig.console, rig.messages, "OUT.TXT");
+    ASSERT_TRUE(opened.ok());
+    ReportContext ctx(*rig.store, rig.messages, rig.options, *rig.console);
+    DescendantsReport report(ctx, base(), opened.value);
+    ASSERT_TRUE(report.setStart(1));
+    std::vector<std::string> notices;
+    int deepest = 0;
+    EXPECT_EQ(report.findRelationPerson(line[static_cast<size_t>(generation)],
+                                        [&](int level, int) { deepest = std::max(deepest, level); },
+                                        [&](const std::string& t) { notices.push_back(t); }),
+              want);
+    EXPECT_LE(deepest, 30);
+    if (want == Found::kNotFound) {
+      EXPECT_EQ(notices, std::vector<std::string>{"problem xlevel too big"});
+    } else {
+      EXPECT_TRUE(notices.empty());
+    }
+  }
+}
+
+// The chart on the screen, page by page: each page as it stands at its
+// pause (the prompt on the bottom row), with a line of "^" under the cells
+// shown in the highlight colour.  Short pages, so that the pause comes
+// several times, and relationship names to Eve.
+TEST(DescendantsReport, ScreenPagesWithTheirPause) {
+  std::string keys;
+  for (int page = 0; page < 8; ++page) keys += "{Wait 1}{Snap}x";
+  DescendRig rig(keys);
+  rig.smallFamily();
+  rig.backend->setDumpFile(rig.file("screens.txt").string());
+  rig.backend->setDumpAttributes(true);
+  auto opened = common::ReportOutput::open(Destination::kScreen, rig.options, *rig.console, rig.messages);
+  ASSERT_TRUE(opened.ok());
+  ReportContext ctx(*rig.store, rig.messages, rig.options, *rig.console);
+  ReportSettings s = base();
+  s.linesPerPage = 8;
+  DescendantsReport report(ctx, s, opened.value);
+  ASSERT_TRUE(report.setStart(1));
+  ASSERT_EQ(report.findRelationPerson(11), Found::kFound);
+  EXPECT_EQ(report.print(), Outcome::kDone);
+
+  // The dump holds per snap its label, 25 rows of text and 25 rows of
+  // attributes (two hex digits a cell).
+  std::istringstream dump(store::test::readHostFile(rig.file("screens.txt")));
+  std::string line, pages;
+  int page = 0;
+  while (std::getline(dump, line)) {
+    if (line.rfind("==== snap", 0) != 0) continue;
+    std::vector<std::string> rows(25), attributes(25);
+    for (auto& r : rows) std::getline(dump, r);
+    for (auto& a : attributes) std::getline(dump, a);
+    pages += "---- pause " + std::to_string(++page) + "\n";
+    for (size_t r = 0; r < 25; ++r) {
+      pages += common::trimRight(rows[r]) + "\n";
+      std::string marks;
+      for (size_t c = 0; c + 1 < attributes[r].size(); c += 2)
+        marks += attributes[r][c + 1] == 'F' ? '^' : ' ';
+      if (!common::trimRight(marks).empty()) pages += common::trimRight(marks) + "\n";
+    }
+  }
+  EXPECT_GE(page, 3);
+  expectFixture("screen_pages.txt", pages);
 }
 
 }  // namespace
