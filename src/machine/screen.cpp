@@ -43,18 +43,23 @@ void TextScreen::setCursor(int row, int col) {
   if (row > kRows) row = kRows;
   if (col < 1) col = 1;
   if (col > kCols) col = kCols;
+  // Only a real change counts: programs set the cursor again at every key
+  // poll, and a back end redraws on every new generation.
+  if (row == cursorRow_ && col == cursorCol_) return;
   cursorRow_ = row;
   cursorCol_ = col;
   ++generation_;
 }
 
 void TextScreen::setCursorShape(int start, int end) {
+  if (start == cursorStart_ && end == cursorEnd_) return;
   cursorStart_ = start;
   cursorEnd_ = end;
   ++generation_;
 }
 
 void TextScreen::setCursorVisible(bool visible) {
+  if (visible == cursorVisible_) return;
   cursorVisible_ = visible;
   ++generation_;
 }

@@ -148,7 +148,10 @@ void ScriptedBackend::addKeys(std::string_view script) {
 }
 
 void ScriptedBackend::present(const TextScreen& screen) {
+  // A program waiting for keys presents the same screen at every poll.
+  if (screen_ == &screen && presentedGeneration_ == screen.generation()) return;
   screen_ = &screen;
+  presentedGeneration_ = screen.generation();
   lastPresented_ = screen.text();
 }
 

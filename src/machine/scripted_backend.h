@@ -119,6 +119,7 @@ class ScriptedBackend : public Backend {
   std::vector<std::pair<int, int>> tones_;
   std::string lastPresented_;
   const TextScreen* screen_ = nullptr;
+  uint64_t presentedGeneration_ = 0;
   std::string dumpFile_;
   bool dumpAttributes_ = false;
   bool buttonUp_ = false;  // second half of a click still to come

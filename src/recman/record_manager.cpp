@@ -302,6 +302,14 @@ Status RecordManager::stat(Call& c) {
   return n < out.size() ? Status::DataBufferTooShort : Status::Success;
 }
 
+Status RecordManager::definitionOf(const PositionBlock& pos, FileDefinition& out) {
+  if (!active_) return Status::ManagerInactive;
+  const Handle* h = handleOf(pos);
+  if (!h) return Status::FileNotOpen;
+  out = h->file->data->definition();
+  return Status::Success;
+}
+
 Status RecordManager::recordFromCaller(const Handle& h, const Call& c, size_t& length) const {
   const FileDefinition& def = h.file->data->definition();
   length = c.dataLen;

@@ -67,6 +67,11 @@ class RecordManager {
   void call(int op, int& status, PositionBlock& pos, void* data, uint16_t& dataLen, void* key,
             uint16_t keyLen, int keyNumber);
 
+  // The creation parameters of the file a position block has open, without
+  // the record and key counts a stat call works out (they read the whole
+  // file); FileNotOpen when the block names no open file.
+  Status definitionOf(const PositionBlock& pos, FileDefinition& out);
+
   // After the stop operation every call answers ManagerInactive until the
   // manager is started again (as the resident program had to be reloaded).
   bool active() const { return active_; }

@@ -103,16 +103,9 @@ bool sameKind(const recman::FileDefinition& found, DataFile f) {
 // Checks the definition of a file just opened; one of another kind is
 // closed again, named on the screen, and answered with status 30.
 int checkKind(RecordStore& s, DataFile f) {
-  std::array<uint8_t, 2048> answer{};
-  std::string key(64, ' ');
-  uint16_t len = static_cast<uint16_t>(answer.size());
-  int st = 0;
-  s.manager.call(recman::code(Op::Stat), st, s.position(f), answer.data(), len, key.data(),
-                 static_cast<uint16_t>(key.size()), 0);
+  // The definition alone: a stat call would count every key's values.
   recman::FileDefinition found;
-  if (st == 0 && recman::parseFileDefinition({answer.data(), len}, found) == recman::Status::Success &&
-      sameKind(found, f))
-    return 0;
+  if (s.manager.definitionOf(s.position(f), found) == recman::Status::Success && sameKind(found, f)) return 0;
   std::string none(s.keyBuffer[index(f)].size(), ' ');
   fileCall(s, f, Op::Close, s.record(f), s.dataLength[index(f)], none);
   s.report.newline();
