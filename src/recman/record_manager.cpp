@@ -456,6 +456,14 @@ Status RecordManager::get(Op op, Call& c) {
       if (s == Status::KeyNotFound)
         s = d.seek(key, next ? Seek::Greater : Seek::Less, &cur.key, 0, found_);
       if (s == Status::KeyNotFound) s = Status::EndOfFile;
+      // A damaged index can answer with a record that is not further along
+      // the key; walking on would go round for ever.
+      if (s == Status::Success) {
+        const int order = found_.keyNull ? 0 : found_.key.compare(cur.key);
+        const bool onward = next ? (order > 0 || (order == 0 && found_.rowid > cur.rowid))
+                                 : (order < 0 || (order == 0 && found_.rowid < cur.rowid));
+        if (found_.keyNull || !onward) return Status::IoError;
+      }
       break;
     }
     case Op::GetFirst:
