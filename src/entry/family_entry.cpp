@@ -1018,7 +1018,7 @@ Go FamilyEntry::childName() {
   while (true) {
     if (!childWritten) {
       clearRow(24, 2, 10);
-      put(24, 11, " " + s.msg(119) + trimRight(lastChild), true);
+      put(24, 10, " " + s.msg(119) + trimRight(lastChild), true);
     }
     prompt(s.msg(isBlank(child.p.name) ? 120 : kFieldsHelp));
     fe::Field name;
