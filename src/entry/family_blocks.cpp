@@ -17,8 +17,6 @@ namespace {
 constexpr int kUnknown = 89, kMale = 32, kFemale = 33, kSexCaption = 126;
 constexpr int kChildCaption = 29, kMarriageNumber = 251, kOfCount = 252, kWives = 129, kHusbands = 130;
 constexpr int kEmptySlot = 958, kMarriageHelp = 253;
-constexpr int kRelationMessages[9][2] = {{948, 948}, {949, 949}, {949, 948}, {948, 949}, {950, 948},
-                                         {948, 950}, {950, 950}, {951, 951}, {952, 952}};
 constexpr uint8_t kBoxH = 196;
 
 std::string lowerAscii(std::string t) {

@@ -59,50 +59,11 @@ uint32_t typedNumber(const std::string& text) {
 
 // ---------------------------------------------------------------- state
 
-int ScreenPerson::marriageCount() const {
-  return static_cast<int>(std::count_if(marriages.begin(), marriages.end(), [](uint32_t m) { return m != 0; }));
-}
-
-bool ScreenPerson::notesBlank() const {
-  return std::all_of(notes.begin(), notes.end(), [](const std::string& l) { return isBlank(l); });
-}
-
 std::vector<uint32_t> FamilyState::childList() const {
   std::vector<uint32_t> out;
   for (uint32_t c : children)
     if (c != 0) out.push_back(c);
   return out;
-}
-
-StoreTransaction::StoreTransaction(store::RecordStore& st) : st_(st) {
-  began_ = store::callManager(st_, store::DataFile::Person, recman::Op::BeginTransaction, 0) == 0;
-  if (!began_) {
-    st_.report.beep();
-    st_.report.print("ERROR - BEGIN TRANSACTION STAT=");
-    st_.report.printNumber(st_.status);
-    st_.report.pause(3);
-  }
-}
-
-StoreTransaction::~StoreTransaction() {
-  if (began_ && !done_) store::callManager(st_, store::DataFile::Person, recman::Op::AbortTransaction, 0);
-}
-
-bool StoreTransaction::commit() {
-  if (!began_ || done_) return false;
-  done_ = true;
-  if (failed_) {
-    store::callManager(st_, store::DataFile::Person, recman::Op::AbortTransaction, 0);
-    return false;
-  }
-  if (store::callManager(st_, store::DataFile::Person, recman::Op::EndTransaction, 0) != 0) {
-    st_.report.beep();
-    st_.report.print("ERROR - END TRANSACTION STAT=");
-    st_.report.printNumber(st_.status);
-    st_.report.pause(3);
-    return false;
-  }
-  return true;
 }
 
 FamilyScreen::FamilyScreen(session::Session& session, PlaceMemory& memory)
@@ -391,39 +352,7 @@ void FamilyScreen::writePerson(StoreTransaction& t, PersonRecord& stored) {
   }
   stored = st.person;
   PersonRecord rec = stored;
-  rec.set(PersonRecord::name, p.name);
-  for (int i = 1; i <= 5; ++i) rec.set(PersonRecord::eventDate(i), p.dates[static_cast<size_t>(i - 1)]);
-  rec.set(PersonRecord::sex, p.sex);
-  rec.set(PersonRecord::secondName, p.secondName);
-  rec.set(PersonRecord::text25, p.text25);
-  // A link the user did not change here keeps what the file holds now: a
-  // link another screen or program wrote since the load is not undone.
-  auto link = [&](store::NumberField fld, uint32_t shown) {
-    if (shown != loaded.get(fld)) rec.set(fld, shown);
-  };
-  auto code = [&](store::TextField fld, char shown) {
-    if (std::string(1, shown) != loaded.get(fld)) rec.set(fld, std::string(1, shown));
-  };
-  link(PersonRecord::parentsMarriage, p.parents);
-  link(PersonRecord::secondParentsMarriage, p.parents2);
-  code(PersonRecord::relationship1, p.rel1);
-  code(PersonRecord::relationship2, p.rel2);
-  for (int i = 1; i <= 8; ++i) link(PersonRecord::marriage(i), p.marriages[static_cast<size_t>(i - 1)]);
-  link(PersonRecord::mailAddress, p.mail);
-  for (int i = 1; i <= 5; ++i) {
-    const std::string& place = p.places[static_cast<size_t>(i - 1)];
-    const uint32_t n = store::shareLocation(st, place);
-    if (n == 0 && !isBlank(place)) t.fail();
-    rec.set(PersonRecord::eventLocation(i), n);
-  }
-  storePersonCitations(st, rec, p.cites);
-  for (int i = 1; i <= kPersonCitationCount; ++i)
-    if (!isBlank(p.cites[static_cast<size_t>(i - 1)].text) && rec.get(PersonRecord::source(i)) == 0) t.fail();
-  setNotes(rec, p.notes);
-  std::string id = p.idNumber;
-  if (s.options.rjust == 1) id = common::trimRight(id), id = std::string(15 - std::min<size_t>(15, id.size()), ' ') + id;
-  rec.set(PersonRecord::idNumber, id);
-  rec.set(PersonRecord::lastChanged, st.dateStamp);
+  fillPersonRecord(s, t, p, loaded, rec);
   if (!t.failed()) {
     // The sharing routines read other files only; the person file still
     // stands on this person.

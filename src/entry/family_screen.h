@@ -14,6 +14,7 @@
 #include "entry/dates.h"
 #include "entry/family_group.h"
 #include "entry/notes.h"
+#include "entry/person_save.h"
 #include "entry/places.h"
 #include "session/session.h"
 #include "store/record_store.h"
@@ -24,47 +25,6 @@ namespace rw::entry {
 constexpr int kPersonTitleRow = 1, kNameRow = 2, kFirstEventRow = 3, kIdRow = 8;
 constexpr int kFatherRow = 10, kMotherRow = 11, kSpouseRow = 12, kMarriageRow1 = 13, kMarriageRow2 = 14,
               kStatusRow = 15, kFamilyDivider = 16, kChildrenTop = 17, kHintRow = 24, kPromptRow = 25;
-
-// One record-manager transaction over several writes: everything written
-// between the start and commit() is kept, or none of it.  A write that
-// fails calls fail(); commit() then rolls back instead, and so does the
-// destructor of a transaction never committed.
-class StoreTransaction {
- public:
-  explicit StoreTransaction(store::RecordStore& st);
-  ~StoreTransaction();
-  StoreTransaction(const StoreTransaction&) = delete;
-  StoreTransaction& operator=(const StoreTransaction&) = delete;
-  bool began() const { return began_; }
-  void fail() { failed_ = true; }
-  bool failed() const { return failed_; }
-  // True when every write is now in the files.
-  bool commit();
-
- private:
-  store::RecordStore& st_;
-  bool began_ = false;
-  bool failed_ = false;
-  bool done_ = false;
-};
-
-// The shown person, as typed so far.
-struct ScreenPerson {
-  uint32_t number = 0;
-  std::string name, secondName, sex, idNumber, text25;
-  std::array<std::string, 5> dates, places;
-  uint32_t parents = 0, parents2 = 0;
-  char rel1 = ' ', rel2 = ' ';
-  std::array<uint32_t, 8> marriages{};
-  NoteLines notes;
-  uint32_t mail = 0;
-  PersonCitations cites;
-  std::string lastChanged;
-  bool modified = false;
-
-  int marriageCount() const;
-  bool notesBlank() const;
-};
 
 // The marriage shown and the family around the person.
 struct FamilyState {
@@ -179,7 +139,5 @@ class FamilyScreen {
 // fourth character or later, at most `limit` characters.
 std::string shortName(const std::string& name, size_t limit);
 
-// The blank ("    ") a person or marriage reference holds when empty.
-inline bool isBlank(const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace rw::entry

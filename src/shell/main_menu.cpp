@@ -10,6 +10,7 @@
 
 #include "common/options_file.h"
 #include "common/text.h"
+#include "entry/family_entry.h"
 #include "entry/family_group.h"
 #include "lookup/picture_display.h"
 #include "lookup/text_viewer.h"
@@ -401,7 +402,7 @@ void exitMainProgram(MainProgram& p) {
 
 namespace {
 
-enum class MenuAction { kNotYet, kFamilyGroup, kQuit, kInformation, kOptions, kViewFile, kBackup, kPrinterSetup, kLaunch };
+enum class MenuAction { kNotYet, kCoupleEntry, kSingleEntry, kFamilyGroup, kQuit, kInformation, kOptions, kViewFile, kBackup, kPrinterSetup, kLaunch };
 
 struct MenuEntry {
   int item;
@@ -414,9 +415,9 @@ struct MenuEntry {
 // What each menu item does, in the order a typed key is matched: when two
 // labels share a hot key, the earlier entry wins.
 constexpr MenuEntry kMenuEntries[] = {
-    {kCoupleEntry, MenuAction::kNotYet},
+    {kCoupleEntry, MenuAction::kCoupleEntry},
     {kFamilyGroupScreen, MenuAction::kFamilyGroup},
-    {kSinglePersonEntry, MenuAction::kNotYet},
+    {kSinglePersonEntry, MenuAction::kSingleEntry},
     {kQuitRootwise, MenuAction::kQuit},
     {kHelpAndInformation, MenuAction::kInformation},
     {kOptionsItem, MenuAction::kOptions},
@@ -443,6 +444,31 @@ constexpr MenuEntry kMenuEntries[] = {
 };
 
 }  // namespace
+
+// The two family screens hand the user to each other until one of them
+// ends at the menu: the family entry screen's children area shows its
+// family on the family-group screen, whose F6 continues a family there.
+static void familyScreens(MainProgram& p, bool entryFirst) {
+  bool entryNext = entryFirst;
+  uint32_t person = entryFirst ? 0 : p.currentPerson;
+  bool show = false;
+  while (true) {
+    if (entryNext) {
+      const entry::FamilyEntryResult r =
+          entry::familyEntryScreen(p.s, p.places, {entry::FamilyEntryMode::kCouple, person});
+      if (r.next == entry::FamilyEntryNext::kMenu) return;
+      person = p.currentPerson = r.person;
+      show = true;
+    } else {
+      const entry::FamilyGroupResult r = entry::familyGroupScreen(
+          p.s, p.places, {show ? entry::FamilyGroupStart::kShow : entry::FamilyGroupStart::kNormal, person});
+      p.currentPerson = r.person;
+      if (r.next == entry::FamilyGroupNext::kMenu) return;
+      person = r.person;
+    }
+    entryNext = !entryNext;
+  }
+}
 
 Resume runMainMenu(MainProgram& p) {
   while (true) {
@@ -522,15 +548,15 @@ Resume runMainMenu(MainProgram& p) {
           // Items whose screens this program does not have yet answer with a beep.
           p.s.machine.beep();
           break;
-        case MenuAction::kFamilyGroup: {
-          // The family entry screen that F6 asks for is not in this program
-          // yet: the screen then ends at the menu, its person kept current.
-          const entry::FamilyGroupResult r =
-              entry::familyGroupScreen(p.s, p.places, {entry::FamilyGroupStart::kNormal, p.currentPerson});
-          p.currentPerson = r.person;
+        case MenuAction::kCoupleEntry:
+        case MenuAction::kFamilyGroup:
+          familyScreens(p, chosen->action == MenuAction::kCoupleEntry);
           redraw = true;
           break;
-        }
+        case MenuAction::kSingleEntry:
+          entry::familyEntryScreen(p.s, p.places, {entry::FamilyEntryMode::kSingle, 0});
+          redraw = true;
+          break;
         case MenuAction::kQuit:
           exitMainProgram(p);
         case MenuAction::kInformation:

@@ -1,0 +1,310 @@
+// The family entry screen typed through the scripted back end: what a
+// family typed in writes record by record (both sides of every link, the
+// next numbers, the audit lines), existing persons found and linked, the
+// refusals, single mode and the hand-overs.
+#include "entry/family_entry.h"
+
+#include <fstream>
+#include <initializer_list>
+
+#include "entry/person_save.h"
+#include "entry_rig.h"
+#include "machine/scripted_backend.h"
+#include "store/audit.h"
+#include "store/records.h"
+
+namespace rw::entry {
+namespace {
+
+using store::DataFile;
+using store::MarriageRecord;
+using store::PersonRecord;
+using testing::EntryRig;
+
+std::string trim(const std::string& t) { return common::trimRight(t); }
+
+struct EntryScreenRig : EntryRig {
+  PlaceMemory places;
+  FamilyEntryResult result;
+
+  explicit EntryScreenRig(std::string_view keys) : EntryRig(keys) {
+    const std::pair<int, const char*> texts[] = {
+        {23, "Name"}, {24, "Husband"}, {25, "Wife"}, {26, "Married"}, {27, "Born"}, {28, "Died"},
+        {29, "Child"}, {88, "UNKNOWN"}, {89, "NOBODY"}, {90, "No person found"}, {91, "No such number"},
+        {92, "Not a man"}, {104, "Not a woman"}, {118, "Family full"}, {122, "Husband or wife"},
+        {125, "Child"}, {126, "Sex"}, {138, "No room"}, {140, "More than 24"}, {142, "Children "},
+        {146, "F10 done"}, {943, "Parents:"}, {944, "and"}, {945, "two sets already"}, {946, "Add?"},
+        {71, "N"}, {522, "Father"}, {523, "Mother"}, {948, "Birth"}, {949, "Adopted"}, {950, "Step"},
+        {951, "Foster"}, {952, "Unknown"},
+    };
+    for (const auto& [n, t] : texts) s->msg.set(n, t);
+  }
+  bool run(FamilyEntryCall call = {}) {
+    try {
+      result = familyEntryScreen(*s, places, call);
+      return true;
+    } catch (const machine::ScriptExhausted&) {
+      return false;
+    }
+  }
+  PersonRecord person(uint32_t n) {
+    EXPECT_EQ(store::getPersonByNumber(store(), n), 0) << n;
+    return store().person;
+  }
+  MarriageRecord marriage(uint32_t n) {
+    EXPECT_EQ(store::getMarriageByNumber(store(), n), 0) << n;
+    return store().marriage;
+  }
+  std::vector<uint32_t> children(uint32_t m) {
+    const MarriageRecord r = marriage(m);
+    std::vector<uint32_t> out;
+    for (int i = 1; i <= 24; ++i)
+      if (r.get(MarriageRecord::child(i)) != 0) out.push_back(r.get(MarriageRecord::child(i)));
+    return out;
+  }
+  std::vector<uint32_t> marriagesOf(uint32_t n) {
+    const PersonRecord r = person(n);
+    std::vector<uint32_t> out;
+    for (int i = 1; i <= 8; ++i)
+      if (r.get(PersonRecord::marriage(i)) != 0) out.push_back(r.get(PersonRecord::marriage(i)));
+    return out;
+  }
+  uint32_t next(DataFile f) { return store().nextNumber[static_cast<size_t>(f)]; }
+  std::string audit() {
+    store::closeAuditFile(store());
+    std::ifstream in(folder / "DATA" / "RWAUDIT.TXT", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // A person laid down through the store.
+  uint32_t add(const std::string& name, const std::string& sex, uint32_t parents = 0,
+               std::initializer_list<uint32_t> marriages = {}) {
+    store::RecordStore& st = store();
+    const uint32_t n = store::takeNextNumber(st, DataFile::Person);
+    st.person = emptyPersonRecord();
+    st.person.set(PersonRecord::name, name);
+    st.person.set(PersonRecord::sex, sex);
+    st.person.set(PersonRecord::parentsMarriage, parents);
+    int i = 1;
+    for (uint32_t m : marriages) st.person.set(PersonRecord::marriage(i++), m);
+    EXPECT_EQ(store::insertPerson(st, n), 0);
+    return n;
+  }
+  uint32_t addMarriage(uint32_t husband, uint32_t wife, const std::vector<uint32_t>& kids) {
+    store::RecordStore& st = store();
+    const uint32_t n = store::takeNextNumber(st, DataFile::Marriage);
+    st.marriage = MarriageRecord{};
+    st.marriage.set(MarriageRecord::husband, husband);
+    st.marriage.set(MarriageRecord::wife, wife);
+    for (int i = 1; i <= 2; ++i) st.marriage.set(MarriageRecord::eventLocation(i), 0);
+    for (int i = 1; i <= 3; ++i) st.marriage.set(MarriageRecord::source(i), 0);
+    for (int i = 1; i <= 24; ++i)
+      st.marriage.set(MarriageRecord::child(i), i <= static_cast<int>(kids.size()) ? kids[static_cast<size_t>(i - 1)] : 0);
+    EXPECT_EQ(store::insertMarriage(st, n), 0);
+    return n;
+  }
+};
+
+// A new couple: husband and wife names, their blocks left with F10, the
+// marriage date and place.
+constexpr const char* kCouple = "John Smith{Enter}{F10}Mary Jones{Enter}{F10}1920{Enter}Boston{F10}";
+// A blank child name, F10 at the end prompt (a new family), a blank name.
+constexpr const char* kLeave = "{Enter}{F10}{Enter}";
+
+TEST(FamilyEntryScreen, ACoupleAndThreeChildrenAreWrittenWithBothSidesOfEveryLink) {
+  EntryScreenRig rig(std::string(kCouple) + "Anna Smith{Enter}F{F10}" + "Tom {Alt-Minus}{Enter}M{F10}" +
+                     "Ben Smith{Enter}M{Enter}{F10}" + kLeave);
+  rig.s->options.audit = 1;
+  ASSERT_TRUE(rig.run());
+  EXPECT_EQ(rig.result.next, FamilyEntryNext::kMenu);
+  EXPECT_EQ(rig.next(DataFile::Person), 6u);
+  EXPECT_EQ(rig.next(DataFile::Marriage), 2u);
+  EXPECT_EQ(rig.next(DataFile::Location), 2u);
+
+  const PersonRecord john = rig.person(1), mary = rig.person(2);
+  EXPECT_EQ(trim(john.get(PersonRecord::name)), "John Smith");
+  EXPECT_EQ(john.get(PersonRecord::sex), "M");
+  EXPECT_EQ(trim(mary.get(PersonRecord::name)), "Mary Jones");
+  EXPECT_EQ(mary.get(PersonRecord::sex), "F");
+  EXPECT_EQ(rig.marriagesOf(1), std::vector<uint32_t>{1});
+  EXPECT_EQ(rig.marriagesOf(2), std::vector<uint32_t>{1});
+  EXPECT_EQ(john.get(PersonRecord::parentsMarriage), 0u);
+
+  const MarriageRecord m = rig.marriage(1);
+  EXPECT_EQ(m.get(MarriageRecord::husband), 1u);
+  EXPECT_EQ(m.get(MarriageRecord::wife), 2u);
+  EXPECT_EQ(trim(loadPlace(rig.store(), m.get(MarriageRecord::eventLocation(1)))), "Boston");
+  EXPECT_NE(trim(m.get(MarriageRecord::eventDate(1))), "");
+  EXPECT_EQ(m.get(MarriageRecord::changedMarker), "*");
+  EXPECT_EQ(rig.children(1), (std::vector<uint32_t>{3, 4, 5}));
+
+  const char* names[] = {"Anna Smith", "Tom Smith", "Ben Smith"};
+  const char* sexes[] = {"F", "M", "M"};
+  for (uint32_t c = 3; c <= 5; ++c) {
+    SCOPED_TRACE(c);
+    const PersonRecord k = rig.person(c);
+    EXPECT_EQ(trim(k.get(PersonRecord::name)), names[c - 3]);
+    EXPECT_EQ(k.get(PersonRecord::sex), sexes[c - 3]);
+    EXPECT_EQ(k.get(PersonRecord::parentsMarriage), 1u);
+    EXPECT_EQ(k.get(PersonRecord::secondParentsMarriage), 0u);
+    EXPECT_EQ(k.get(PersonRecord::lastChanged), rig.store().dateStamp);
+    EXPECT_TRUE(rig.marriagesOf(c).empty());
+  }
+  // New persons write no audit lines.
+  EXPECT_EQ(rig.audit(), "");
+}
+
+TEST(FamilyEntryScreen, AnExistingHusbandFoundByNameIsUpdatedWithHisAuditLines) {
+  EntryScreenRig rig("John Smith{Enter}{F10}1900{F10}Mary Jones{Enter}{F10}{F10}" + std::string(kLeave));
+  rig.s->options.audit = 1;
+  rig.add("John Smith", "M");
+  ASSERT_TRUE(rig.run());
+  EXPECT_EQ(rig.next(DataFile::Person), 3u);  // only the wife is new
+  EXPECT_EQ(rig.marriagesOf(1), std::vector<uint32_t>{1});
+  EXPECT_EQ(rig.marriagesOf(2), std::vector<uint32_t>{1});
+  EXPECT_EQ(rig.marriage(1).get(MarriageRecord::husband), 1u);
+  EXPECT_EQ(rig.marriage(1).get(MarriageRecord::wife), 2u);
+  const std::string lines = rig.audit();
+  EXPECT_NE(lines.find("03 " + std::string(15, ' ')), std::string::npos) << lines;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+}
+
+TEST(FamilyEntryScreen, TheNoPersonNameWritesNoPersonAndAnEmptySide) {
+  EntryScreenRig rig("UNKNOWN{Enter}Mary Jones{Enter}{F10}{F10}" + std::string(kLeave));
+  ASSERT_TRUE(rig.run());
+  EXPECT_EQ(rig.next(DataFile::Person), 2u);
+  EXPECT_EQ(trim(rig.person(1).get(PersonRecord::name)), "Mary Jones");
+  EXPECT_EQ(rig.marriage(1).get(MarriageRecord::husband), 0u);
+  EXPECT_EQ(rig.marriage(1).get(MarriageRecord::wife), 1u);
+  EXPECT_EQ(rig.marriagesOf(1), std::vector<uint32_t>{1});
+}
+
+TEST(FamilyEntryScreen, AWomanIsNotTakenAsHusbandByNumber) {
+  EntryScreenRig rig("1{Enter}{Enter}");
+  rig.add("Eve Black", "F");
+  ASSERT_TRUE(rig.run());
+  EXPECT_GE(rig.backend->beeps(), 1);
+  EXPECT_EQ(rig.next(DataFile::Marriage), 1u);
+  EXPECT_TRUE(rig.marriagesOf(1).empty());
+}
+
+TEST(FamilyEntryScreen, AnExistingPersonIsLinkedAsAChildOnBothSides) {
+  EntryScreenRig rig(std::string(kCouple) + "Carl Brown{Enter}{F10}{F10}" + kLeave);
+  const uint32_t carl = rig.add("Carl Brown", "M");
+  ASSERT_TRUE(rig.run());
+  EXPECT_EQ(rig.person(carl).get(PersonRecord::parentsMarriage), 1u);
+  EXPECT_EQ(rig.children(1), std::vector<uint32_t>{carl});
+  EXPECT_EQ(rig.next(DataFile::Person), 4u);
+}
+
+TEST(FamilyEntryScreen, ChildrenThatCannotBeLinkedAreRefusedAndNothingIsWritten) {
+  // Persons: 1 Carl (a child of marriage 1 already), 2 Dan (a child of
+  // another couple, 3 and 4, who already has two sets of parents).
+  struct Case {
+    const char* name;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"the husband himself", "3{Enter}{Enter}"},
+      {"the wife", "4{Enter}{Enter}"},
+      {"already a child of this marriage", "1{Enter}{Enter}"},
+      {"two sets of parents already", "2{Enter}{Enter}"},
+      {"a number beyond the last", "99{Enter}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntryScreenRig rig("3{Enter}{F10}" + c.typed + kLeave);
+    rig.add("Carl Brown", "M", 1);
+    rig.add("Dan Brown", "M", 2);
+    rig.add("John Smith", "M", 0, {1});
+    rig.add("Mary Jones", "F", 0, {1});
+    rig.addMarriage(3, 4, {1});
+    const uint32_t other = rig.addMarriage(0, 0, {});
+    ASSERT_EQ(store::getPersonByNumber(rig.store(), 2), 0);
+    rig.store().person.set(PersonRecord::secondParentsMarriage, other);
+    ASSERT_EQ(store::updatePerson(rig.store()), 0);
+    ASSERT_EQ(store::getMarriageByNumber(rig.store(), 2), 0);
+    rig.store().marriage.set(MarriageRecord::husband, 3);
+    ASSERT_EQ(store::updateMarriage(rig.store()), 0);
+
+    ASSERT_TRUE(rig.run());
+    EXPECT_GE(rig.backend->beeps(), 1);
+    EXPECT_EQ(rig.children(1), std::vector<uint32_t>{1});
+    EXPECT_EQ(rig.person(2).get(PersonRecord::parentsMarriage), 2u);
+    EXPECT_EQ(rig.person(3).get(PersonRecord::parentsMarriage), 0u);
+    EXPECT_EQ(rig.next(DataFile::Person), 5u);
+  }
+}
+
+TEST(FamilyEntryScreen, AFamilyOfTwentyFourTakesNoMoreChildren) {
+  // Continued from the family-group screen: the browse prompt takes F10,
+  // the full family is said, and only F10 (a new family) leaves it.
+  EntryScreenRig rig("{F10}{Esc}{F10}{Enter}");
+  const uint32_t john = rig.add("John Smith", "M", 0, {1});
+  const uint32_t mary = rig.add("Mary Jones", "F", 0, {1});
+  std::vector<uint32_t> kids;
+  for (int i = 0; i < 24; ++i) kids.push_back(rig.add("Kid Smith", "M", 1));
+  rig.addMarriage(john, mary, kids);
+  ASSERT_TRUE(rig.run({FamilyEntryMode::kCouple, john}));
+  EXPECT_EQ(rig.children(1), kids);
+  EXPECT_EQ(rig.next(DataFile::Person), 27u);
+  EXPECT_GE(rig.backend->beeps(), 2);
+}
+
+TEST(FamilyEntryScreen, SingleModeWritesANewPersonAndRefusesAnExistingOne) {
+  {
+    EntryScreenRig rig("Eve Black{Enter}F{F10}{Enter}");
+    ASSERT_TRUE(rig.run({FamilyEntryMode::kSingle, 0}));
+    const PersonRecord eve = rig.person(1);
+    EXPECT_EQ(trim(eve.get(PersonRecord::name)), "Eve Black");
+    EXPECT_EQ(eve.get(PersonRecord::sex), "F");
+    EXPECT_TRUE(rig.marriagesOf(1).empty());
+    EXPECT_EQ(rig.next(DataFile::Marriage), 1u);
+  }
+  {
+    // A sex the field does not know is refused until a known one is typed.
+    EntryScreenRig rig("Al Black{Enter}XM{F10}{Enter}");
+    ASSERT_TRUE(rig.run({FamilyEntryMode::kSingle, 0}));
+    EXPECT_EQ(rig.person(1).get(PersonRecord::sex), "M");
+    EXPECT_GE(rig.backend->beeps(), 1);
+  }
+  {
+    EntryScreenRig rig("1{Enter}{F10}{Enter}{Enter}");
+    rig.add("Eve Black", "F");
+    ASSERT_TRUE(rig.run({FamilyEntryMode::kSingle, 0}));
+    EXPECT_EQ(rig.next(DataFile::Person), 2u);
+  }
+}
+
+TEST(FamilyEntryScreen, HandsOverToTheFamilyGroupScreenAndContinuesAFamilyFromIt) {
+  {
+    // F6 on a blank child name: the family-group screen, with the husband.
+    EntryScreenRig rig(std::string(kCouple) + "{F6}");
+    ASSERT_TRUE(rig.run());
+    EXPECT_EQ(rig.result.next, FamilyEntryNext::kFamilyGroup);
+    EXPECT_EQ(rig.result.person, 1u);
+  }
+  {
+    // From the family-group screen with John: his marriage continued with
+    // F10, a child typed in joins it.
+    EntryScreenRig rig("{F10}Kim Smith{Enter}F{F10}" + std::string(kLeave));
+    const uint32_t john = rig.add("John Smith", "M", 0, {1});
+    const uint32_t mary = rig.add("Mary Jones", "F", 0, {1});
+    rig.addMarriage(john, mary, {});
+    ASSERT_TRUE(rig.run({FamilyEntryMode::kCouple, john}));
+    EXPECT_EQ(rig.children(1), std::vector<uint32_t>{3});
+    EXPECT_EQ(rig.person(3).get(PersonRecord::parentsMarriage), 1u);
+    EXPECT_EQ(rig.result.next, FamilyEntryNext::kMenu);
+  }
+}
+
+TEST(FamilyEntryScreen, CtrlACyclesTheRelationshipCodeOfANewChild) {
+  std::string keys = std::string(kCouple) + "Kim Smith{Enter}F";
+  for (int i = 0; i < 11; ++i) keys += "{Ctrl-A}";
+  keys += "{F10}" + std::string(kLeave);
+  EntryScreenRig rig(keys);
+  ASSERT_TRUE(rig.run());
+  EXPECT_EQ(rig.person(3).get(PersonRecord::relationship1), "2");
+}
+
+}  // namespace
+}  // namespace rw::entry
