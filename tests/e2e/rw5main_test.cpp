@@ -157,8 +157,8 @@ TEST(MainMenuEndToEnd, NavigationReachesTheItemsItShould) {
   const MenuCase cases[] = {
       // From item 1 Up wraps to row 16: Quit.
       {"up wraps to the bottom row", "{Up}{Enter}", 0, "goodbye"},
-      // Down from row 16 wraps to row 4 and Enter takes item 1 (a beep only).
-      {"down wraps to the top row", "{Up}{Down}{Enter}", 3, "Rootwise 5.1f"},
+      // Down from row 16 wraps to row 4 and Enter takes item 1, the family entry screen.
+      {"down wraps to the top row", "{Up}{Down}{Enter}", 3, "Family Entry"},
       // Right then Up: row 16 of the right column, the timeline program.
       {"right column bottom row", "{Right}{Up}{F10}{Snap}", 3, "RWTIME5.EXE is not installed"},
       {"tab moves down like Down", "{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Enter}", 0,
