@@ -58,7 +58,7 @@ class FamilyEntry {
   FamilyEntry(session::Session& session, PlaceMemory& memory, FamilyEntryMode entryMode)
       : s(session), st(session.data.store()), places(memory), mode(entryMode) {}
 
-  FamilyEntryResult run(uint32_t startPerson);
+  FamilyEntryResult run(FamilyEntryCall call);
 
  private:
   // ---- drawing ----
@@ -1229,8 +1229,9 @@ Go FamilyEntry::writeChild() {
 
 // ---------------------------------------------------------------- the run
 
-FamilyEntryResult FamilyEntry::run(uint32_t startPerson) {
-  bool continuing = startPerson != 0;
+FamilyEntryResult FamilyEntry::run(FamilyEntryCall call) {
+  uint32_t startPerson = call.person;
+  bool continuing = mode == FamilyEntryMode::kCouple && (call.person != 0 || call.marriage != 0);
   while (true) {
     first = Block{};
     first.nameRow = 2;
@@ -1260,8 +1261,22 @@ FamilyEntryResult FamilyEntry::run(uint32_t startPerson) {
     int husbandField = 0, wifeField = 0, marriageField = 0;
     if (continuing) {
       continuing = false;
-      if (startPerson < s.data.nextPerson() && store::getPersonByNumber(st, startPerson) == 0 &&
-          isMale(st.person.get(PersonRecord::sex))) {
+      const bool man = startPerson != 0 && startPerson < s.data.nextPerson() &&
+                       store::getPersonByNumber(st, startPerson) == 0 && isMale(st.person.get(PersonRecord::sex));
+      if (!man && call.marriage != 0 && store::getMarriageByNumber(st, call.marriage) == 0) {
+        // A woman's marriage: with a husband, his family as if his number
+        // were typed; without one, this very marriage with "no person" as
+        // the husband, straight on to its children.
+        startPerson = st.marriage.get(MarriageRecord::husband);
+        if (startPerson == 0) {
+          first.p.name = fitText(s.msg(kNoPerson), 10) + std::string(30, ' ');
+          drawBlock(first, false);
+          loadMarriage(call.marriage);
+          stage = kChildArea;
+        }
+      }
+      if (stage != kChildArea && startPerson != 0 && startPerson < s.data.nextPerson() &&
+          store::getPersonByNumber(st, startPerson) == 0 && isMale(st.person.get(PersonRecord::sex))) {
         loadInto(first, st.person);
         drawBlock(first, false);
         g = browseMarriages();
@@ -1346,7 +1361,7 @@ FamilyEntryResult FamilyEntry::run(uint32_t startPerson) {
 
 FamilyEntryResult familyEntryScreen(session::Session& s, PlaceMemory& places, FamilyEntryCall call) {
   FamilyEntry screen(s, places, call.mode);
-  return screen.run(call.mode == FamilyEntryMode::kCouple ? call.person : 0);
+  return screen.run(call);
 }
 
 }  // namespace rw::entry

@@ -295,6 +295,28 @@ TEST(FamilyEntryScreen, HandsOverToTheFamilyGroupScreenAndContinuesAFamilyFromIt
     EXPECT_EQ(rig.person(3).get(PersonRecord::parentsMarriage), 1u);
     EXPECT_EQ(rig.result.next, FamilyEntryNext::kMenu);
   }
+  {
+    // From the family-group screen with a woman whose marriage names no
+    // husband: that marriage, "no person" above her, straight to its
+    // children; a child joins it and the hand-over back names her.
+    EntryScreenRig rig("{Snap}Kim Jones{Enter}F{F10}{F6}");
+    const uint32_t mary = rig.add("Mary Jones", "F", 0, {2});
+    rig.add("John Smith", "M", 0, {1});
+    rig.addMarriage(2, 0, {});
+    const uint32_t hers = rig.addMarriage(0, mary, {});
+    ASSERT_TRUE(rig.run({FamilyEntryMode::kCouple, mary, hers}));
+    const auto snaps = rig.snaps();
+    ASSERT_EQ(snaps.size(), 1u);
+    EXPECT_NE(snaps[0].row(2).find("Husband   UNKNOWN"), std::string::npos);
+    EXPECT_NE(snaps[0].row(10).find("Wife      Mary Jones"), std::string::npos);
+    EXPECT_NE(snaps[0].row(17).find("Children 1"), std::string::npos);
+    EXPECT_EQ(rig.children(hers), std::vector<uint32_t>{3});
+    EXPECT_TRUE(rig.children(1).empty());
+    EXPECT_EQ(rig.person(3).get(PersonRecord::parentsMarriage), hers);
+    EXPECT_EQ(rig.marriage(hers).get(MarriageRecord::husband), 0u);
+    EXPECT_EQ(rig.result.next, FamilyEntryNext::kFamilyGroup);
+    EXPECT_EQ(rig.result.person, mary);
+  }
 }
 
 TEST(FamilyEntryScreen, CtrlACyclesTheRelationshipCodeOfANewChild) {

@@ -274,6 +274,7 @@ TEST(FamilyGroupScreen, ShowModeLoadsAtOnceAndAfterF10AsksForAPerson) {
   EXPECT_TRUE(f6.run({FamilyGroupStart::kShow, 4}));
   EXPECT_EQ(f6.result.next, FamilyGroupNext::kFamilyEntry);
   EXPECT_EQ(f6.result.person, 3u);  // a woman hands over her husband
+  EXPECT_NE(f6.result.marriage, 0u);  // and the marriage shown
 }
 
 TEST(FamilyGroupScreen, SavesEditedFieldsWithAuditLinesOnlyWhenChanged) {
