@@ -1,6 +1,7 @@
 #include "entry/family_entry.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/surname.h"
 #include "common/text.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr uint8_t kBoxH = 196, kBoxV = 179, kTopLeft = 218, kTopRight = 191, kTeeLeft = 195, kTeeRight = 180;
 constexpr int kMale = 32, kFemale = 33, kYes = 70, kNo = 71, kNoPerson = 88, kUnknown = 89;
 constexpr int kNotFound = 90, kNoSuchNumber = 91, kNotMale = 92, kNotFemale = 104, kAskAgain = 87;
-constexpr int kFieldsHelp = 146;
+constexpr int kFieldsHelp = 146, kNoChildMatch = 121;
 
 // Which block a name belongs to.
 enum class Role { kHusband, kWife, kChild, kSingle };
@@ -71,6 +72,8 @@ class FamilyEntry {
   void drawMarriage();
   void showNumber(const Block& b, uint32_t n);
   void showMarriageCount(const Block& b);
+  void showNotesMarker(const Block& b);
+  void showNotesArea(const Block& b);
   std::string caption(int option, int message, size_t width) const;
 
   // ---- persons ----
@@ -131,6 +134,7 @@ class FamilyEntry {
   std::string lastChild;
   bool childWritten = false;
   int relationCycle = 0;
+  bool keepPrompt = false;  // row 25 says why the name is asked again
   bool childConfirmed = false;  // the person found was confirmed as a child
   uint32_t oldParents = 0;  // an existing child's parents' marriage that this one replaces
 };
@@ -252,13 +256,29 @@ void FamilyEntry::drawBlock(const Block& b, bool showSex) {
   }
   put(b.idRow(), 12, b.p.idNumber, false);
   put(b.idRow(), 40, b.p.text25, false);
+  if (mode == FamilyEntryMode::kCouple) showNotesMarker(b);
 }
 
 void FamilyEntry::showMarriageCount(const Block& b) {
   clearRow(b.idRow(), 68, 79);
   const int count = b.p.marriageCount();
   if (count > 0) put(b.idRow(), 68, std::to_string(count) + " " + s.msg(count == 1 ? 49 : 50), false);
-  if (!b.p.notesBlank()) put(b.nameRow - 1, 3, "M", true);
+  showNotesMarker(b);
+}
+
+void FamilyEntry::showNotesMarker(const Block& b) {
+  if (&b == &child) return;
+  put(b.nameRow - 1, 3, b.p.notesBlank() ? std::string(1, static_cast<char>(kBoxH)) : "M", true);
+}
+
+// The lower part of the screen given to a person's notes: whose they are
+// above, the lines below.
+void FamilyEntry::showNotesArea(const Block& b) {
+  for (int r = 18; r <= 24; ++r) clearRow(r);
+  rule(17, 0);
+  if (mode == FamilyEntryMode::kCouple && &b != &child) put(17, 35, s.msg(&b == &first ? 147 : 148), true);
+  put(17, 50, trimRight(fitText(b.p.name, 30)), true);
+  for (size_t i = 0; i < b.p.notes.size(); ++i) put(18 + static_cast<int>(i), 2, b.p.notes[i], false);
 }
 
 // ---------------------------------------------------------------- persons
@@ -327,8 +347,12 @@ Go FamilyEntry::identify(Role role, Block& b, const fe::Field& name) {
   auto notFound = [&] {
     put(row, 12, fitText(" " + s.msg(kNotFound), 40), false);
     s.con.waitSeconds(3);
+    b.p.name = typed;  // the field starts again from what was typed
     put(row, 12, typed, false);
-    if (role != Role::kChild) prompt(s.msg(kAskAgain));
+    if (role != Role::kChild)
+      prompt(s.msg(kAskAgain)), keepPrompt = true;
+    else if (!childWritten)
+      prompt(s.msg(kNoChildMatch)), keepPrompt = true;
     return Go::kAgain;
   };
   const uint32_t n = typedNumber(typed, role == Role::kChild ? 10 : 9);
@@ -430,7 +454,8 @@ Go FamilyEntry::identify(Role role, Block& b, const fe::Field& name) {
     }
     loadInto(b, rec);
     drawBlock(b, true);
-    if (role == Role::kHusband && byNumber) return Go::kNext;
+    // A number is a choice already made: in couple mode it needs no yes.
+    if ((role == Role::kHusband || role == Role::kWife) && byNumber) return Go::kNext;
     const int confirmRow = role == Role::kWife ? 17 : 9;
     prompt("");
     const int message = role == Role::kSingle ? 940
@@ -497,6 +522,7 @@ Go FamilyEntry::editFields(Block& b, int& field, int mailMode) {
         citationWindow(s, b.p.cites[static_cast<size_t>(cite)], row, CitationHint::kKeepRow24);
         return Go::kAgain;  // the caller redraws what the window covered
       case fe::kExitF5:
+        showNotesArea(b);
         notesEditor(s, b.p.notes, lookup::kFamilyEntryMode);
         return Go::kAgain;
       case fe::kExitF4:
@@ -532,7 +558,9 @@ Go FamilyEntry::editFields(Block& b, int& field, int mailMode) {
 
 Go FamilyEntry::husbandName() {
   while (true) {
-    if (mode == FamilyEntryMode::kCouple)
+    if (std::exchange(keepPrompt, false))
+      ;
+    else if (mode == FamilyEntryMode::kCouple)
       prompt(s.msg(47) + s.msg(86));
     else
       prompt(s.msg(kFieldsHelp));
@@ -633,7 +661,8 @@ Go FamilyEntry::browseMarriages() {
 
 Go FamilyEntry::wifeName() {
   while (true) {
-    if (isBlank(second.p.name) && isBlank(second.p.dates[0])) prompt(s.msg(47) + s.msg(103) + std::string(12, ' '));
+    if (!std::exchange(keepPrompt, false) && isBlank(second.p.name) && isBlank(second.p.dates[0]))
+      prompt(s.msg(47) + s.msg(103) + std::string(12, ' '));
     fe::Field name = s.editor.edit(10, 12, fitText(second.p.name, 40));
     if (name.exitCode == fe::kExitEsc) return Go::kRestart;
     if (isBlank(name.text)) {
@@ -1020,7 +1049,7 @@ Go FamilyEntry::childName() {
       clearRow(24, 2, 10);
       put(24, 10, " " + s.msg(119) + trimRight(lastChild), true);
     }
-    prompt(s.msg(isBlank(child.p.name) ? 120 : kFieldsHelp));
+    if (!std::exchange(keepPrompt, false)) prompt(s.msg(isBlank(child.p.name) ? 120 : kFieldsHelp));
     fe::Field name;
     name.text = fitText(child.p.name, 40);
     name.row = 18;
