@@ -101,6 +101,7 @@ class FamilyEntry {
   Go sharedMarriage();
   Go marriageFields(int& field);
   Go writeFamily();
+  void numbersUsedUp(StoreTransaction& t, store::DataFile f);
   void loadMarriage(uint32_t m);
   Go singlePerson();
 
@@ -757,6 +758,18 @@ Go FamilyEntry::marriageFields(int& field) {
   }
 }
 
+// A file whose numbers are used up: the store's own insert refuses the
+// empty number and tells the user why, and nothing of the save is kept.
+void FamilyEntry::numbersUsedUp(StoreTransaction& t, store::DataFile f) {
+  if (f == store::DataFile::Person) {
+    st.person = emptyPersonRecord();
+    store::insertPerson(st, 0);
+  } else {
+    store::insertMarriage(st, 0);
+  }
+  t.fail();
+}
+
 // Puts `marriage` into the first free own-marriage slot unless it is there;
 // false when all eight are taken.
 bool addMarriage(ScreenPerson& p, uint32_t marriage) {
@@ -791,7 +804,7 @@ Go FamilyEntry::writeFamily() {
   StoreTransaction t(st);
   if (!t.began()) return undo();
   if (m.number == 0) m.number = store::takeNextNumber(st, store::DataFile::Marriage);
-  if (m.number == 0) t.fail();
+  if (m.number == 0) numbersUsedUp(t, store::DataFile::Marriage);
   PersonRecord storedFirst, writtenFirst;
   bool firstExisted = false;
   for (Block* b : {&first, &second}) {
@@ -804,7 +817,7 @@ Go FamilyEntry::writeFamily() {
     if (b->p.number == 0) {
       b->p.number = store::takeNextNumber(st, store::DataFile::Person);
       if (b->p.number == 0) {
-        t.fail();
+        numbersUsedUp(t, store::DataFile::Person);
         continue;
       }
       rec = emptyPersonRecord();
@@ -904,7 +917,7 @@ Go FamilyEntry::singlePerson() {
       first.p.number = store::takeNextNumber(st, store::DataFile::Person);
       PersonRecord rec = emptyPersonRecord();
       first.loaded = rec;
-      if (first.p.number == 0) t.fail();
+      if (first.p.number == 0) numbersUsedUp(t, store::DataFile::Person);
       fillPersonRecord(s, t, first.p, first.loaded, rec);
       if (!t.failed()) {
         st.person = rec;
@@ -1213,7 +1226,7 @@ Go FamilyEntry::writeChild() {
   const bool isNew = child.p.number == 0;
   if (isNew) {
     child.p.number = store::takeNextNumber(st, store::DataFile::Person);
-    if (child.p.number == 0) t.fail();
+    if (child.p.number == 0) numbersUsedUp(t, store::DataFile::Person);
     rec = emptyPersonRecord();
   } else {
     if (store::getPersonByNumber(st, child.p.number) != 0) t.fail();

@@ -450,7 +450,7 @@ TEST(FamilyEntryScreen, NotesShowWhoseTheyAreAndMarkTheBlock) {
 TEST(FamilyEntryScreen, AFamilyTheFilesCannotTakeIsNotWrittenAtAll) {
   {
     // The person numbers run out between husband and wife.
-    EntryScreenRig rig(std::string(kCouple) + "{Esc}{Enter}");
+    EntryScreenRig rig(std::string(kCouple) + "{Snap}{Esc}{Enter}");
     rig.add("Ann Lee", "F");
     rig.store().person = emptyPersonRecord();
     rig.store().person.set(PersonRecord::name, "Max Lee");
@@ -461,6 +461,11 @@ TEST(FamilyEntryScreen, AFamilyTheFilesCannotTakeIsNotWrittenAtAll) {
     EXPECT_EQ(store::getPersonByNumber(rig.store(), store::kLargestRecordNumber), store::status::kKeyNotFound);
     EXPECT_EQ(store::getMarriageByNumber(rig.store(), 1), store::status::kKeyNotFound);
     EXPECT_TRUE(rig.marriagesOf(1).empty());
+    const auto snaps = rig.snaps();
+    ASSERT_EQ(snaps.size(), 1u);
+    bool said = false;
+    for (const std::string& row : snaps[0].rows) said = said || row.find("No record number left") != std::string::npos;
+    EXPECT_TRUE(said);
   }
   {
     // The disk fills up: first while the couple is written, then, with the
