@@ -938,7 +938,7 @@ void FamilyEntry::showChildNumber() {
   rule(17, 0);
   put(17, 34, heading, true);
   if (childNumber < 10)
-    put(18, 2, std::string(6, ' ') + " " + std::to_string(childNumber) + ":", true);
+    put(18, 8, " " + std::to_string(childNumber) + ":", true);  // beside the caption
   else
     put(18, 2, fitText(s.msg(29), 6) + " " + std::to_string(childNumber) + ":", true);
 }
@@ -1060,7 +1060,8 @@ Go FamilyEntry::childName() {
   while (true) {
     if (!childWritten) {
       clearRow(24, 2, 10);
-      put(24, 10, " " + s.msg(119) + trimRight(lastChild), true);
+      // The name at its full width covers the row's captions beneath.
+      put(24, 10, " " + s.msg(119) + fitText(lastChild, 40), true);
     }
     if (!std::exchange(keepPrompt, false)) prompt(s.msg(isBlank(child.p.name) ? 120 : kFieldsHelp));
     fe::Field name;

@@ -436,6 +436,21 @@ TEST(FamilyEntryScreen, AChildSearchWithoutAMatchSaysWhatToDo) {
   EXPECT_EQ(trim(rig.person(3).get(PersonRecord::name)), "Nobody Here");
 }
 
+TEST(FamilyEntryScreen, TheChildRowsKeepTheirCaptionsUnderTheNumberAndTheHint) {
+  EntryScreenRig rig(std::string(kCouple) + "{Snap}Anna Smith{Enter}F{F10}{Snap}" + kLeave);
+  rig.s->msg.set(119, "Last child:");
+  rig.s->msg.set(777, "Occupation");
+  ASSERT_TRUE(rig.run());
+  const auto snaps = rig.snaps();
+  ASSERT_EQ(snaps.size(), 2u);
+  for (size_t i = 0; i < snaps.size(); ++i) {
+    const auto& snap = snaps[i];
+    EXPECT_NE(snap.row(18).find("Child  " + std::to_string(i + 1) + ":"), std::string::npos) << snap.row(18);
+    EXPECT_EQ(snap.row(24).find("pation"), std::string::npos) << snap.row(24);
+  }
+  EXPECT_NE(snaps[1].row(24).find("Last child:Anna Smith"), std::string::npos) << snaps[1].row(24);
+}
+
 TEST(FamilyEntryScreen, NotesShowWhoseTheyAreAndMarkTheBlock) {
   EntryScreenRig rig("John Smith{Enter}{F5}{Snap}A soldier{Enter}{Enter}{F10}Mary Jones{Enter}{Snap}{F10}{Esc}{Enter}");
   ASSERT_TRUE(rig.run());
