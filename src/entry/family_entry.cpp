@@ -1,6 +1,7 @@
 #include "entry/family_entry.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/surname.h"
 #include "common/text.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr uint8_t kBoxH = 196, kBoxV = 179, kTopLeft = 218, kTopRight = 191, kTeeLeft = 195, kTeeRight = 180;
 constexpr int kMale = 32, kFemale = 33, kYes = 70, kNo = 71, kNoPerson = 88, kUnknown = 89;
 constexpr int kNotFound = 90, kNoSuchNumber = 91, kNotMale = 92, kNotFemale = 104, kAskAgain = 87;
-constexpr int kFieldsHelp = 146;
+constexpr int kFieldsHelp = 146, kNoChildMatch = 121;
 
 // Which block a name belongs to.
 enum class Role { kHusband, kWife, kChild, kSingle };
@@ -58,7 +59,7 @@ class FamilyEntry {
   FamilyEntry(session::Session& session, PlaceMemory& memory, FamilyEntryMode entryMode)
       : s(session), st(session.data.store()), places(memory), mode(entryMode) {}
 
-  FamilyEntryResult run(uint32_t startPerson);
+  FamilyEntryResult run(FamilyEntryCall call);
 
  private:
   // ---- drawing ----
@@ -71,6 +72,8 @@ class FamilyEntry {
   void drawMarriage();
   void showNumber(const Block& b, uint32_t n);
   void showMarriageCount(const Block& b);
+  void showNotesMarker(const Block& b);
+  void showNotesArea(const Block& b);
   std::string caption(int option, int message, size_t width) const;
 
   // ---- persons ----
@@ -98,6 +101,7 @@ class FamilyEntry {
   Go sharedMarriage();
   Go marriageFields(int& field);
   Go writeFamily();
+  void numbersUsedUp(StoreTransaction& t, store::DataFile f);
   void loadMarriage(uint32_t m);
   Go singlePerson();
 
@@ -131,6 +135,7 @@ class FamilyEntry {
   std::string lastChild;
   bool childWritten = false;
   int relationCycle = 0;
+  bool keepPrompt = false;  // row 25 says why the name is asked again
   bool childConfirmed = false;  // the person found was confirmed as a child
   uint32_t oldParents = 0;  // an existing child's parents' marriage that this one replaces
 };
@@ -252,13 +257,29 @@ void FamilyEntry::drawBlock(const Block& b, bool showSex) {
   }
   put(b.idRow(), 12, b.p.idNumber, false);
   put(b.idRow(), 40, b.p.text25, false);
+  if (mode == FamilyEntryMode::kCouple) showNotesMarker(b);
 }
 
 void FamilyEntry::showMarriageCount(const Block& b) {
   clearRow(b.idRow(), 68, 79);
   const int count = b.p.marriageCount();
   if (count > 0) put(b.idRow(), 68, std::to_string(count) + " " + s.msg(count == 1 ? 49 : 50), false);
-  if (!b.p.notesBlank()) put(b.nameRow - 1, 3, "M", true);
+  showNotesMarker(b);
+}
+
+void FamilyEntry::showNotesMarker(const Block& b) {
+  if (&b == &child) return;
+  put(b.nameRow - 1, 3, b.p.notesBlank() ? std::string(1, static_cast<char>(kBoxH)) : "M", true);
+}
+
+// The lower part of the screen given to a person's notes: whose they are
+// above, the lines below.
+void FamilyEntry::showNotesArea(const Block& b) {
+  for (int r = 18; r <= 24; ++r) clearRow(r);
+  rule(17, 0);
+  if (mode == FamilyEntryMode::kCouple && &b != &child) put(17, 35, s.msg(&b == &first ? 147 : 148), true);
+  put(17, 50, trimRight(fitText(b.p.name, 30)), true);
+  for (size_t i = 0; i < b.p.notes.size(); ++i) put(18 + static_cast<int>(i), 2, b.p.notes[i], false);
 }
 
 // ---------------------------------------------------------------- persons
@@ -327,8 +348,12 @@ Go FamilyEntry::identify(Role role, Block& b, const fe::Field& name) {
   auto notFound = [&] {
     put(row, 12, fitText(" " + s.msg(kNotFound), 40), false);
     s.con.waitSeconds(3);
+    b.p.name = typed;  // the field starts again from what was typed
     put(row, 12, typed, false);
-    if (role != Role::kChild) prompt(s.msg(kAskAgain));
+    if (role != Role::kChild)
+      prompt(s.msg(kAskAgain)), keepPrompt = true;
+    else if (!childWritten)
+      prompt(s.msg(kNoChildMatch)), keepPrompt = true;
     return Go::kAgain;
   };
   const uint32_t n = typedNumber(typed, role == Role::kChild ? 10 : 9);
@@ -430,7 +455,8 @@ Go FamilyEntry::identify(Role role, Block& b, const fe::Field& name) {
     }
     loadInto(b, rec);
     drawBlock(b, true);
-    if (role == Role::kHusband && byNumber) return Go::kNext;
+    // A number is a choice already made: in couple mode it needs no yes.
+    if ((role == Role::kHusband || role == Role::kWife) && byNumber) return Go::kNext;
     const int confirmRow = role == Role::kWife ? 17 : 9;
     prompt("");
     const int message = role == Role::kSingle ? 940
@@ -497,6 +523,7 @@ Go FamilyEntry::editFields(Block& b, int& field, int mailMode) {
         citationWindow(s, b.p.cites[static_cast<size_t>(cite)], row, CitationHint::kKeepRow24);
         return Go::kAgain;  // the caller redraws what the window covered
       case fe::kExitF5:
+        showNotesArea(b);
         notesEditor(s, b.p.notes, lookup::kFamilyEntryMode);
         return Go::kAgain;
       case fe::kExitF4:
@@ -532,7 +559,9 @@ Go FamilyEntry::editFields(Block& b, int& field, int mailMode) {
 
 Go FamilyEntry::husbandName() {
   while (true) {
-    if (mode == FamilyEntryMode::kCouple)
+    if (std::exchange(keepPrompt, false))
+      ;
+    else if (mode == FamilyEntryMode::kCouple)
       prompt(s.msg(47) + s.msg(86));
     else
       prompt(s.msg(kFieldsHelp));
@@ -633,7 +662,8 @@ Go FamilyEntry::browseMarriages() {
 
 Go FamilyEntry::wifeName() {
   while (true) {
-    if (isBlank(second.p.name) && isBlank(second.p.dates[0])) prompt(s.msg(47) + s.msg(103) + std::string(12, ' '));
+    if (!std::exchange(keepPrompt, false) && isBlank(second.p.name) && isBlank(second.p.dates[0]))
+      prompt(s.msg(47) + s.msg(103) + std::string(12, ' '));
     fe::Field name = s.editor.edit(10, 12, fitText(second.p.name, 40));
     if (name.exitCode == fe::kExitEsc) return Go::kRestart;
     if (isBlank(name.text)) {
@@ -728,6 +758,18 @@ Go FamilyEntry::marriageFields(int& field) {
   }
 }
 
+// A file whose numbers are used up: the store's own insert refuses the
+// empty number and tells the user why, and nothing of the save is kept.
+void FamilyEntry::numbersUsedUp(StoreTransaction& t, store::DataFile f) {
+  if (f == store::DataFile::Person) {
+    st.person = emptyPersonRecord();
+    store::insertPerson(st, 0);
+  } else {
+    store::insertMarriage(st, 0);
+  }
+  t.fail();
+}
+
 // Puts `marriage` into the first free own-marriage slot unless it is there;
 // false when all eight are taken.
 bool addMarriage(ScreenPerson& p, uint32_t marriage) {
@@ -762,7 +804,7 @@ Go FamilyEntry::writeFamily() {
   StoreTransaction t(st);
   if (!t.began()) return undo();
   if (m.number == 0) m.number = store::takeNextNumber(st, store::DataFile::Marriage);
-  if (m.number == 0) t.fail();
+  if (m.number == 0) numbersUsedUp(t, store::DataFile::Marriage);
   PersonRecord storedFirst, writtenFirst;
   bool firstExisted = false;
   for (Block* b : {&first, &second}) {
@@ -775,7 +817,7 @@ Go FamilyEntry::writeFamily() {
     if (b->p.number == 0) {
       b->p.number = store::takeNextNumber(st, store::DataFile::Person);
       if (b->p.number == 0) {
-        t.fail();
+        numbersUsedUp(t, store::DataFile::Person);
         continue;
       }
       rec = emptyPersonRecord();
@@ -875,7 +917,7 @@ Go FamilyEntry::singlePerson() {
       first.p.number = store::takeNextNumber(st, store::DataFile::Person);
       PersonRecord rec = emptyPersonRecord();
       first.loaded = rec;
-      if (first.p.number == 0) t.fail();
+      if (first.p.number == 0) numbersUsedUp(t, store::DataFile::Person);
       fillPersonRecord(s, t, first.p, first.loaded, rec);
       if (!t.failed()) {
         st.person = rec;
@@ -896,7 +938,7 @@ void FamilyEntry::showChildNumber() {
   rule(17, 0);
   put(17, 34, heading, true);
   if (childNumber < 10)
-    put(18, 2, std::string(6, ' ') + " " + std::to_string(childNumber) + ":", true);
+    put(18, 8, " " + std::to_string(childNumber) + ":", true);  // beside the caption
   else
     put(18, 2, fitText(s.msg(29), 6) + " " + std::to_string(childNumber) + ":", true);
 }
@@ -1018,9 +1060,10 @@ Go FamilyEntry::childName() {
   while (true) {
     if (!childWritten) {
       clearRow(24, 2, 10);
-      put(24, 10, " " + s.msg(119) + trimRight(lastChild), true);
+      // The name at its full width covers the row's captions beneath.
+      put(24, 10, " " + s.msg(119) + fitText(lastChild, 40), true);
     }
-    prompt(s.msg(isBlank(child.p.name) ? 120 : kFieldsHelp));
+    if (!std::exchange(keepPrompt, false)) prompt(s.msg(isBlank(child.p.name) ? 120 : kFieldsHelp));
     fe::Field name;
     name.text = fitText(child.p.name, 40);
     name.row = 18;
@@ -1184,7 +1227,7 @@ Go FamilyEntry::writeChild() {
   const bool isNew = child.p.number == 0;
   if (isNew) {
     child.p.number = store::takeNextNumber(st, store::DataFile::Person);
-    if (child.p.number == 0) t.fail();
+    if (child.p.number == 0) numbersUsedUp(t, store::DataFile::Person);
     rec = emptyPersonRecord();
   } else {
     if (store::getPersonByNumber(st, child.p.number) != 0) t.fail();
@@ -1229,8 +1272,9 @@ Go FamilyEntry::writeChild() {
 
 // ---------------------------------------------------------------- the run
 
-FamilyEntryResult FamilyEntry::run(uint32_t startPerson) {
-  bool continuing = startPerson != 0;
+FamilyEntryResult FamilyEntry::run(FamilyEntryCall call) {
+  uint32_t startPerson = call.person;
+  bool continuing = mode == FamilyEntryMode::kCouple && (call.person != 0 || call.marriage != 0);
   while (true) {
     first = Block{};
     first.nameRow = 2;
@@ -1260,8 +1304,22 @@ FamilyEntryResult FamilyEntry::run(uint32_t startPerson) {
     int husbandField = 0, wifeField = 0, marriageField = 0;
     if (continuing) {
       continuing = false;
-      if (startPerson < s.data.nextPerson() && store::getPersonByNumber(st, startPerson) == 0 &&
-          isMale(st.person.get(PersonRecord::sex))) {
+      const bool man = startPerson != 0 && startPerson < s.data.nextPerson() &&
+                       store::getPersonByNumber(st, startPerson) == 0 && isMale(st.person.get(PersonRecord::sex));
+      if (!man && call.marriage != 0 && store::getMarriageByNumber(st, call.marriage) == 0) {
+        // A woman's marriage: with a husband, his family as if his number
+        // were typed; without one, this very marriage with "no person" as
+        // the husband, straight on to its children.
+        startPerson = st.marriage.get(MarriageRecord::husband);
+        if (startPerson == 0) {
+          first.p.name = fitText(s.msg(kNoPerson), 10) + std::string(30, ' ');
+          drawBlock(first, false);
+          loadMarriage(call.marriage);
+          stage = kChildArea;
+        }
+      }
+      if (stage != kChildArea && startPerson != 0 && startPerson < s.data.nextPerson() &&
+          store::getPersonByNumber(st, startPerson) == 0 && isMale(st.person.get(PersonRecord::sex))) {
         loadInto(first, st.person);
         drawBlock(first, false);
         g = browseMarriages();
@@ -1346,7 +1404,7 @@ FamilyEntryResult FamilyEntry::run(uint32_t startPerson) {
 
 FamilyEntryResult familyEntryScreen(session::Session& s, PlaceMemory& places, FamilyEntryCall call) {
   FamilyEntry screen(s, places, call.mode);
-  return screen.run(call.mode == FamilyEntryMode::kCouple ? call.person : 0);
+  return screen.run(call);
 }
 
 }  // namespace rw::entry

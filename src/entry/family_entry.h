@@ -22,6 +22,10 @@ struct FamilyEntryCall {
   // From the family-group screen: continue the family of this person (taken
   // as the husband, as if his number were typed).  0: an empty screen.
   uint32_t person = 0;
+  // From the family-group screen: the marriage it showed.  A marriage that
+  // names no husband is continued as it is, with "no person" as the husband
+  // and its wife in the second block.
+  uint32_t marriage = 0;
 };
 
 enum class FamilyEntryNext {

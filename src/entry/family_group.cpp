@@ -736,7 +736,7 @@ FamilyGroupResult FamilyScreen::run(FamilyGroupCall call) {
     if (flow == Flow::kFamilyEntry) {
       // A man or a woman is taken there with the spouse as the first person.
       if (p.sex != s.msg(kMale).substr(0, 1) && f.spouse != 0) current = f.spouse;
-      return {FamilyGroupNext::kFamilyEntry, current};
+      return {FamilyGroupNext::kFamilyEntry, current, f.marriage};
     }
     if (flow == Flow::kEnd) return {FamilyGroupNext::kMenu, current};
   }

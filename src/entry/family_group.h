@@ -34,6 +34,7 @@ struct FamilyGroupCall {
 struct FamilyGroupResult {
   FamilyGroupNext next = FamilyGroupNext::kMenu;
   uint32_t person = 0;  // the current person the screen leaves (0: none)
+  uint32_t marriage = 0;  // kFamilyEntry: the marriage shown
 };
 
 // Runs the screen until the user leaves it.  Every person shown is saved

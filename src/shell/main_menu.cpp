@@ -450,12 +450,12 @@ constexpr MenuEntry kMenuEntries[] = {
 // family on the family-group screen, whose F6 continues a family there.
 static void familyScreens(MainProgram& p, bool entryFirst) {
   bool entryNext = entryFirst;
-  uint32_t person = entryFirst ? 0 : p.currentPerson;
+  uint32_t person = entryFirst ? 0 : p.currentPerson, marriage = 0;
   bool show = false;
   while (true) {
     if (entryNext) {
       const entry::FamilyEntryResult r =
-          entry::familyEntryScreen(p.s, p.places, {entry::FamilyEntryMode::kCouple, person});
+          entry::familyEntryScreen(p.s, p.places, {entry::FamilyEntryMode::kCouple, person, marriage});
       if (r.next == entry::FamilyEntryNext::kMenu) return;
       person = p.currentPerson = r.person;
       show = true;
@@ -465,6 +465,7 @@ static void familyScreens(MainProgram& p, bool entryFirst) {
       p.currentPerson = r.person;
       if (r.next == entry::FamilyGroupNext::kMenu) return;
       person = r.person;
+      marriage = r.marriage;
     }
     entryNext = !entryNext;
   }

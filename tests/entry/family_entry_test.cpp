@@ -35,7 +35,9 @@ struct EntryScreenRig : EntryRig {
         {125, "Child"}, {126, "Sex"}, {138, "No room"}, {140, "More than 24"}, {142, "Children "},
         {146, "F10 done"}, {943, "Parents:"}, {944, "and"}, {945, "two sets already"}, {946, "Add?"},
         {71, "N"}, {522, "Father"}, {523, "Mother"}, {948, "Birth"}, {949, "Adopted"}, {950, "Step"},
-        {951, "Foster"}, {952, "Unknown"},
+        {951, "Foster"}, {952, "Unknown"}, {70, "Y"}, {96, "Already 8 marriages"},
+        {109, "These two share a marriage"}, {121, "No match. Change the name"}, {147, " Husband "},
+        {148, " Wife "},
     };
     for (const auto& [n, t] : texts) s->msg.set(n, t);
   }
@@ -295,6 +297,28 @@ TEST(FamilyEntryScreen, HandsOverToTheFamilyGroupScreenAndContinuesAFamilyFromIt
     EXPECT_EQ(rig.person(3).get(PersonRecord::parentsMarriage), 1u);
     EXPECT_EQ(rig.result.next, FamilyEntryNext::kMenu);
   }
+  {
+    // From the family-group screen with a woman whose marriage names no
+    // husband: that marriage, "no person" above her, straight to its
+    // children; a child joins it and the hand-over back names her.
+    EntryScreenRig rig("{Snap}Kim Jones{Enter}F{F10}{F6}");
+    const uint32_t mary = rig.add("Mary Jones", "F", 0, {2});
+    rig.add("John Smith", "M", 0, {1});
+    rig.addMarriage(2, 0, {});
+    const uint32_t hers = rig.addMarriage(0, mary, {});
+    ASSERT_TRUE(rig.run({FamilyEntryMode::kCouple, mary, hers}));
+    const auto snaps = rig.snaps();
+    ASSERT_EQ(snaps.size(), 1u);
+    EXPECT_NE(snaps[0].row(2).find("Husband   UNKNOWN"), std::string::npos);
+    EXPECT_NE(snaps[0].row(10).find("Wife      Mary Jones"), std::string::npos);
+    EXPECT_NE(snaps[0].row(17).find("Children 1"), std::string::npos);
+    EXPECT_EQ(rig.children(hers), std::vector<uint32_t>{3});
+    EXPECT_TRUE(rig.children(1).empty());
+    EXPECT_EQ(rig.person(3).get(PersonRecord::parentsMarriage), hers);
+    EXPECT_EQ(rig.marriage(hers).get(MarriageRecord::husband), 0u);
+    EXPECT_EQ(rig.result.next, FamilyEntryNext::kFamilyGroup);
+    EXPECT_EQ(rig.result.person, mary);
+  }
 }
 
 TEST(FamilyEntryScreen, CtrlACyclesTheRelationshipCodeOfANewChild) {
@@ -304,6 +328,185 @@ TEST(FamilyEntryScreen, CtrlACyclesTheRelationshipCodeOfANewChild) {
   EntryScreenRig rig(keys);
   ASSERT_TRUE(rig.run());
   EXPECT_EQ(rig.person(3).get(PersonRecord::relationship1), "2");
+}
+
+TEST(FamilyEntryScreen, TwoWhoShareAMarriageContinueItOrStartAnotherOnTheirAnswer) {
+  // John (1) and Mary (2) are married (1).  John by number, a new marriage
+  // asked for at the browse prompt, his fields left, Mary by number.
+  const std::string start = "1{Enter}{Enter}{F10}2{Enter}";
+  auto setUp = [](EntryScreenRig& rig) {
+    rig.add("John Smith", "M", 0, {1});
+    rig.add("Mary Jones", "F", 0, {1});
+    rig.addMarriage(1, 2, {});
+  };
+  {
+    // Any answer but the confirming letter: the shared marriage takes the child.
+    EntryScreenRig rig(start + "{Snap}{Enter}Kim Smith{Enter}F{F10}" + kLeave);
+    setUp(rig);
+    ASSERT_TRUE(rig.run());
+    const auto snaps = rig.snaps();
+    ASSERT_EQ(snaps.size(), 1u);
+    EXPECT_NE(snaps[0].row(20).find("share"), std::string::npos) << snaps[0].row(20);
+    EXPECT_EQ(rig.next(DataFile::Marriage), 2u);
+    EXPECT_EQ(rig.children(1), std::vector<uint32_t>{3});
+    EXPECT_EQ(rig.marriagesOf(1), std::vector<uint32_t>{1});
+  }
+  {
+    // The confirming letter: a second marriage of the two, on both sides.
+    EntryScreenRig rig(start + "Y{F10}{F10}" + kLeave);
+    setUp(rig);
+    ASSERT_TRUE(rig.run());
+    EXPECT_EQ(rig.next(DataFile::Marriage), 3u);
+    EXPECT_EQ(rig.marriagesOf(1), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(rig.marriagesOf(2), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(rig.marriage(2).get(MarriageRecord::husband), 1u);
+    EXPECT_EQ(rig.marriage(2).get(MarriageRecord::wife), 2u);
+  }
+}
+
+TEST(FamilyEntryScreen, AManWithEightMarriagesIsRefusedANinthButCanContinueOne) {
+  auto setUp = [](EntryScreenRig& rig) {
+    rig.add("John Smith", "M", 0, {1, 2, 3, 4, 5, 6, 7, 8});
+    for (int i = 0; i < 8; ++i) rig.addMarriage(1, 0, {});
+  };
+  {
+    EntryScreenRig rig("1{Enter}{Enter}{Snap}{Enter}");
+    setUp(rig);
+    ASSERT_TRUE(rig.run());
+    EXPECT_GE(rig.backend->beeps(), 1);
+    EXPECT_NE(rig.snaps().at(0).row(25).find("Already 8 marriages"), std::string::npos);
+    EXPECT_EQ(rig.next(DataFile::Marriage), 9u);
+    EXPECT_EQ(rig.marriagesOf(1).size(), 8u);
+    EXPECT_TRUE(rig.backend->scriptDone());
+  }
+  {
+    EntryScreenRig rig("1{Enter}{F10}Kim Smith{Enter}F{F10}" + std::string(kLeave));
+    setUp(rig);
+    ASSERT_TRUE(rig.run());
+    EXPECT_EQ(rig.children(1), std::vector<uint32_t>{2});
+  }
+}
+
+TEST(FamilyEntryScreen, NamesAtTheEdgesAreStoredAsTypedOrRefused) {
+  {
+    // 41 characters with code page 437 letters: the field keeps 40, the
+    // record holds them byte for byte, and Alt-minus gives the child the
+    // surname.
+    EntryScreenRig rig("Jürgen Äßmann-Öberg-Müllerstraße-Großfürst{Enter}{F10}Mary Jones{Enter}{F10}{F10}"
+                       "Kim {Alt-Minus}{Enter}F{F10}" + std::string(kLeave));
+    ASSERT_TRUE(rig.run());
+    const std::string cp437 = "J\x81rgen \x8e\xe1mann-\x99" "berg-M\x81llerstra\xe1" "e-Gro\xe1" "f\x81r";
+    ASSERT_EQ(cp437.size(), 40u);
+    EXPECT_EQ(rig.person(1).get(PersonRecord::name), cp437);
+    EXPECT_EQ(trim(rig.person(3).get(PersonRecord::name)), "Kim \x8e\xe1mann-\x99" "berg-M\x81llerstra\xe1" "e-Gro\xe1" "f\x81r");
+    EXPECT_EQ(rig.children(1), std::vector<uint32_t>{3});
+  }
+  {
+    // Blanks only: the husband's ends the screen, the wife's is refused and
+    // asked again, the child's ends the children; none is ever a person.
+    EntryScreenRig rig("John Smith{Enter}{F10}     {Enter}Mary Jones{Enter}{F10}{F10}     {Enter}{F10}    {Enter}");
+    ASSERT_TRUE(rig.run());
+    EXPECT_GE(rig.backend->beeps(), 1);
+    EXPECT_EQ(rig.next(DataFile::Person), 3u);
+    EXPECT_EQ(trim(rig.person(2).get(PersonRecord::name)), "Mary Jones");
+    EXPECT_TRUE(rig.children(1).empty());
+    EXPECT_EQ(rig.result.next, FamilyEntryNext::kMenu);
+  }
+  {
+    // A husband's or wife's number beyond the last is said and asked again.
+    EntryScreenRig rig("7{Enter}{Snap}John Smith{Enter}{F10}8{Enter}{Snap}Mary Jones{Enter}{F10}{F10}" + std::string(kLeave));
+    rig.add("Eve Black", "F");
+    ASSERT_TRUE(rig.run());
+    EXPECT_GE(rig.backend->beeps(), 2);
+    EXPECT_EQ(rig.next(DataFile::Person), 4u);
+    EXPECT_EQ(rig.marriage(1).get(MarriageRecord::husband), 2u);
+    EXPECT_EQ(rig.marriage(1).get(MarriageRecord::wife), 3u);
+  }
+}
+
+TEST(FamilyEntryScreen, AChildSearchWithoutAMatchSaysWhatToDo) {
+  // The name stays in the field, so Enter makes the new child.
+  EntryScreenRig rig(std::string(kCouple) + "Nobody Here{F8}{Wait 4}{Snap}{Enter}M{F10}" + kLeave);
+  ASSERT_TRUE(rig.run());
+  const auto snaps = rig.snaps();
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_NE(snaps[0].row(25).find("No match. Change the name"), std::string::npos) << snaps[0].row(25);
+  EXPECT_NE(snaps[0].row(18).find("Nobody Here"), std::string::npos);
+  EXPECT_EQ(rig.children(1), std::vector<uint32_t>{3});
+  EXPECT_EQ(trim(rig.person(3).get(PersonRecord::name)), "Nobody Here");
+}
+
+TEST(FamilyEntryScreen, TheChildRowsKeepTheirCaptionsUnderTheNumberAndTheHint) {
+  EntryScreenRig rig(std::string(kCouple) + "{Snap}Anna Smith{Enter}F{F10}{Snap}" + kLeave);
+  rig.s->msg.set(119, "Last child:");
+  rig.s->msg.set(777, "Occupation");
+  ASSERT_TRUE(rig.run());
+  const auto snaps = rig.snaps();
+  ASSERT_EQ(snaps.size(), 2u);
+  for (size_t i = 0; i < snaps.size(); ++i) {
+    const auto& snap = snaps[i];
+    EXPECT_NE(snap.row(18).find("Child  " + std::to_string(i + 1) + ":"), std::string::npos) << snap.row(18);
+    EXPECT_EQ(snap.row(24).find("pation"), std::string::npos) << snap.row(24);
+  }
+  EXPECT_NE(snaps[1].row(24).find("Last child:Anna Smith"), std::string::npos) << snaps[1].row(24);
+}
+
+TEST(FamilyEntryScreen, NotesShowWhoseTheyAreAndMarkTheBlock) {
+  EntryScreenRig rig("John Smith{Enter}{F5}{Snap}A soldier{Enter}{Enter}{F10}Mary Jones{Enter}{Snap}{F10}{Esc}{Enter}");
+  ASSERT_TRUE(rig.run());
+  const auto snaps = rig.snaps();
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_NE(snaps[0].row(17).find("Husband"), std::string::npos) << snaps[0].row(17);
+  EXPECT_NE(snaps[0].row(17).find("John Smith"), std::string::npos) << snaps[0].row(17);
+  EXPECT_EQ(snaps[1].row(1).substr(6, 1), "M") << snaps[1].row(1);  // after two box characters
+}
+
+// What the store refuses in the middle of a family leaves no part of it.
+TEST(FamilyEntryScreen, AFamilyTheFilesCannotTakeIsNotWrittenAtAll) {
+  {
+    // The person numbers run out between husband and wife.
+    EntryScreenRig rig(std::string(kCouple) + "{Snap}{Esc}{Enter}");
+    rig.add("Ann Lee", "F");
+    rig.store().person = emptyPersonRecord();
+    rig.store().person.set(PersonRecord::name, "Max Lee");
+    ASSERT_EQ(store::insertPerson(rig.store(), store::kLargestRecordNumber - 1), 0);
+    store::readNextNumbers(rig.store());
+    ASSERT_EQ(rig.next(DataFile::Person), store::kLargestRecordNumber);
+    rig.run();
+    EXPECT_EQ(store::getPersonByNumber(rig.store(), store::kLargestRecordNumber), store::status::kKeyNotFound);
+    EXPECT_EQ(store::getMarriageByNumber(rig.store(), 1), store::status::kKeyNotFound);
+    EXPECT_TRUE(rig.marriagesOf(1).empty());
+    const auto snaps = rig.snaps();
+    ASSERT_EQ(snaps.size(), 1u);
+    bool said = false;
+    for (const std::string& row : snaps[0].rows) said = said || row.find("No record number left") != std::string::npos;
+    EXPECT_TRUE(said);
+  }
+  {
+    // The disk fills up: first while the couple is written, then, with the
+    // couple in the files, while a child is.
+    EntryScreenRig rig(std::string(kCouple) + "{Esc}{Enter}");
+    {
+      testing::FullDisk full;
+      rig.run();
+    }
+    EXPECT_EQ(rig.store().nextNumber[static_cast<size_t>(DataFile::Person)] >= 1, true);
+    EXPECT_EQ(store::getPersonByNumber(rig.store(), 1), store::status::kKeyNotFound);
+    EXPECT_EQ(store::getMarriageByNumber(rig.store(), 1), store::status::kKeyNotFound);
+    EXPECT_NE(rig.machine->screen().text().find("STAT="), std::string::npos);
+  }
+  {
+    EntryScreenRig rig("1{Enter}{F10}Kim Smith{Enter}F{F10}");
+    const uint32_t john = rig.add("John Smith", "M", 0, {1});
+    const uint32_t mary = rig.add("Mary Jones", "F", 0, {1});
+    rig.addMarriage(john, mary, {});
+    {
+      testing::FullDisk full;
+      rig.run();
+    }
+    EXPECT_TRUE(rig.children(1).empty());
+    EXPECT_EQ(store::getPersonByNumber(rig.store(), 3), store::status::kKeyNotFound);
+  }
 }
 
 }  // namespace

@@ -274,6 +274,7 @@ TEST(FamilyGroupScreen, ShowModeLoadsAtOnceAndAfterF10AsksForAPerson) {
   EXPECT_TRUE(f6.run({FamilyGroupStart::kShow, 4}));
   EXPECT_EQ(f6.result.next, FamilyGroupNext::kFamilyEntry);
   EXPECT_EQ(f6.result.person, 3u);  // a woman hands over her husband
+  EXPECT_NE(f6.result.marriage, 0u);  // and the marriage shown
 }
 
 TEST(FamilyGroupScreen, SavesEditedFieldsWithAuditLinesOnlyWhenChanged) {
@@ -628,20 +629,6 @@ TEST(FamilyGroupScreen, F10InTheMarriageFieldsWritesBothRecordsOrNeither) {
 }
 
 
-// A disk that takes nothing more: every write past the first kilobyte of a
-// file fails, as on a full disk.
-struct FullDisk {
-  rlimit old{};
-  FullDisk() {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit full = old;
-    full.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &full);
-  }
-  ~FullDisk() { setrlimit(RLIMIT_FSIZE, &old); }
-};
-
 TEST(FamilyGroupScreen, ASaveOnAFullDiskWritesNothingAndKeepsTheEditsForAnotherTry) {
   FamilyRig rig("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
   FamilyScreen screen(*rig.s, rig.places);
@@ -653,7 +640,7 @@ TEST(FamilyGroupScreen, ASaveOnAFullDiskWritesNothingAndKeepsTheEditsForAnotherT
   screen.p.modified = true;
   screen.f.dates[0] = fit("1925", 15);
   {
-    FullDisk full;
+    testing::FullDisk full;
     EXPECT_FALSE(screen.savePersonAndMarriage());
   }
   EXPECT_EQ(rig.person(3), person);
