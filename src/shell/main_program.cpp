@@ -64,7 +64,8 @@ void fillMenuLabels(MainProgram& p) {
   for (int item = 1; item <= 26; ++item) s.msg.clear(kMenuMessages[item]);
   p.monthNames = s.msg(msgno::kMonthNames);
   s.msg.clear(msgno::kMonthNames);
-  s.msg.clear(msgno::kNameOrNumberPrompt);
+  // The name-or-number prompt stays in the table: the family entry screen
+  // shows it, and emptying it here would only have saved its memory.
   s.con.locate(15, 19);
   s.con.print(blanks(42));
 }

@@ -6,19 +6,9 @@ namespace rw::shell {
 
 using common::fitText;
 
-namespace {
-// The relationship pairs: which label stands for the father and which for
-// the mother in each of the nine relationship codes.
-constexpr int kRelationPairs[9][2] = {{948, 948}, {949, 949}, {949, 948}, {948, 949}, {950, 948},
-                                      {948, 950}, {950, 950}, {951, 951}, {952, 952}};
-}  // namespace
-
 void fillMainTexts(common::MessageTable& msg, MainTexts& t) {
-  for (int k = 0; k < 9; ++k)
-    t.relationLabels[static_cast<size_t>(k + 1)] =
-        fitText(msg(kRelationPairs[k][0]), 11) + fitText(msg(kRelationPairs[k][1]), 11);
-  msg.clearRange(948, 952);
-
+  // The relationship labels (948-952) stay in the table: the entry screens
+  // show them.
   for (int n = 2; n <= 24; ++n) {
     t.infoPage1[static_cast<size_t>(n)] = fitText(msg(n + 911), 78);
     msg.clear(n + 911);

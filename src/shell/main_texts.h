@@ -13,7 +13,6 @@ struct MainTexts {
   std::array<std::string, 25> infoPage1;        // lines 2..24, 78 characters each
   std::array<std::string, 8> infoPage2;         // lines 1..7, 58 characters each
   std::array<std::string, 61> optionText;       // lines 1..60, 78 characters each
-  std::array<std::string, 10> relationLabels;   // entries 1..9: father's 11 + mother's 11 characters
 };
 
 // Fills the tables and empties the messages they were copied from; trims
@@ -34,7 +33,6 @@ constexpr int kDataPathCaption = 7, kLoadingMacros = 9, kPersonsCaption = 10, kM
 constexpr int kOutputToCaption = 14, kMenuPrompt = 15, kDestinationPrinter = 16, kDestinationScreen = 17,
               kDestinationFileCodes = 18, kDestinationPlainFile = 19;
 constexpr int kPleaseWait = 35, kMonthNames = 37, kAltKeysMissingFirst = 38, kAltKeysMissingLast = 46;
-constexpr int kNameOrNumberPrompt = 47;
 constexpr int kPathErrorFirst = 51, kPathErrorCode = 52, kPathErrorHint = 53, kPathErrorPath = 54,
               kPathErrorFile = 55, kQuitOrOptions = 56, kPathErrorPrompt = 57;
 constexpr int kEmptyAnswerWrong = 59, kColourConflictFirst = 60, kColourConflictLast = 63,

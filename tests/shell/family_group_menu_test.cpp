@@ -81,9 +81,11 @@ TEST_F(FamilyGroupMenuTest, ItemsOneAndThreeTypeInAFamilyAndAPersonThatARestartF
   const std::string couple = "John Smith{Enter}{F10}Mary Jones{Enter}{F10}1920{Enter}Boston{F10}";
   const std::string kids = "Anna Smith{Enter}F{F10}Tom {Alt-Minus}{Enter}M{F10}Ben Smith{Enter}M{F10}";
   // (The first C answers the first words to a new user: no person yet.)
-  ASSERT_EQ(runProgram("CC" + couple + kids + "{F6}{Snap}{F10}{Enter}{Snap}SEve Black{Enter}F{F10}{Enter}{Snap}Q"), 0)
+  ASSERT_EQ(runProgram("CC{Snap}" + couple + kids + "{F6}{Snap}{F10}{Enter}{Snap}SEve Black{Enter}F{F10}{Enter}{Snap}Q"), 0)
       << machine->screen().text();
   std::string dump = readBytes(folder / "screens.txt");
+  // The prompt the menu's start-up must not have emptied.
+  EXPECT_NE(dump.find("Type a name or person number. Blank = back to the main menu"), std::string::npos) << dump;
   const size_t group = dump.find("John Smith");
   EXPECT_NE(group, std::string::npos) << dump;
   EXPECT_NE(dump.find("5 persons in this database"), std::string::npos) << dump;
