@@ -227,29 +227,8 @@ void FamilyScreen::showPersonRows() {
 bool FamilyScreen::load(uint32_t n) {
   if (n == 0 || store::getPersonByNumber(st, n) != 0) return false;
   const PersonRecord rec = st.person;
-  ScreenPerson q;
-  q.number = n;
-  q.name = rec.get(PersonRecord::name);
-  q.secondName = rec.get(PersonRecord::secondName);
-  q.sex = rec.get(PersonRecord::sex);
-  q.idNumber = rec.get(PersonRecord::idNumber);
-  q.text25 = rec.get(PersonRecord::text25);
-  for (int i = 1; i <= 5; ++i) {
-    q.dates[static_cast<size_t>(i - 1)] = rec.get(PersonRecord::eventDate(i));
-    q.places[static_cast<size_t>(i - 1)] = fitText(loadPlace(st, rec.get(PersonRecord::eventLocation(i))), kPlaceWidth);
-  }
-  q.parents = rec.get(PersonRecord::parentsMarriage);
-  q.parents2 = rec.get(PersonRecord::secondParentsMarriage);
-  q.rel1 = rec.get(PersonRecord::relationship1)[0];
-  q.rel2 = rec.get(PersonRecord::relationship2)[0];
-  for (int i = 1; i <= 8; ++i) q.marriages[static_cast<size_t>(i - 1)] = rec.get(PersonRecord::marriage(i));
-  q.notes = notesOf(rec);
-  q.mail = rec.get(PersonRecord::mailAddress);
-  q.cites = loadPersonCitations(st, rec);
-  q.lastChanged = rec.get(PersonRecord::lastChanged);
-  q.modified = false;
-
-  p = std::move(q);
+  p = screenPersonOf(st, rec);
+  p.modified = false;
   loaded = rec;
   f = FamilyState{};
   f.dates.fill(std::string(kDateWidth, ' '));

@@ -21,6 +21,7 @@
 #include "machine/scripted_backend.h"
 #include "session/session.h"
 #include "store/record_store.h"
+#include "store/records.h"
 
 namespace rw::entry::testing {
 
@@ -93,6 +94,30 @@ struct EntryRig {
   }
 
   store::RecordStore& store() { return s->data.store(); }
+
+  // Records as the files hold them now, and the links they list.
+  store::PersonRecord person(uint32_t n) {
+    EXPECT_EQ(store::getPersonByNumber(store(), n), 0) << n;
+    return store().person;
+  }
+  store::MarriageRecord marriage(uint32_t n) {
+    EXPECT_EQ(store::getMarriageByNumber(store(), n), 0) << n;
+    return store().marriage;
+  }
+  std::vector<uint32_t> children(uint32_t m) {
+    const store::MarriageRecord r = marriage(m);
+    std::vector<uint32_t> out;
+    for (int i = 1; i <= 24; ++i)
+      if (r.get(store::MarriageRecord::child(i)) != 0) out.push_back(r.get(store::MarriageRecord::child(i)));
+    return out;
+  }
+  std::vector<uint32_t> marriagesOf(uint32_t n) {
+    const store::PersonRecord r = person(n);
+    std::vector<uint32_t> out;
+    for (int i = 1; i <= 8; ++i)
+      if (r.get(store::PersonRecord::marriage(i)) != 0) out.push_back(r.get(store::PersonRecord::marriage(i)));
+    return out;
+  }
   void keys(std::string_view script) { backend->addKeys(script); }
   std::string row(int r) const { return common::trimRight(machine->screen().rowText(r)); }
   // The code page 437 bytes of a row from a column on.

@@ -111,28 +111,6 @@ struct FamilyRig : EntryRig {
       return false;
     }
   }
-  PersonRecord person(uint32_t n) {
-    EXPECT_EQ(store::getPersonByNumber(store(), n), 0) << n;
-    return store().person;
-  }
-  MarriageRecord marriage(uint32_t n) {
-    EXPECT_EQ(store::getMarriageByNumber(store(), n), 0) << n;
-    return store().marriage;
-  }
-  std::vector<uint32_t> children(uint32_t m) {
-    const MarriageRecord r = marriage(m);
-    std::vector<uint32_t> out;
-    for (int i = 1; i <= 24; ++i)
-      if (r.get(MarriageRecord::child(i)) != 0) out.push_back(r.get(MarriageRecord::child(i)));
-    return out;
-  }
-  std::vector<uint32_t> marriagesOf(uint32_t n) {
-    const PersonRecord r = person(n);
-    std::vector<uint32_t> out;
-    for (int i = 1; i <= 8; ++i)
-      if (r.get(PersonRecord::marriage(i)) != 0) out.push_back(r.get(PersonRecord::marriage(i)));
-    return out;
-  }
   // The number shown on row 2 without its marker.
   std::string shownNumber() const { return common::trimRight(cells(2, 54, 6)); }
 
