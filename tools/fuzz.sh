@@ -73,6 +73,9 @@ crashes="$dir/crashes/$target"
 mkdir -p "$corpus" "$crashes"
 cp -n "tests/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null || true
 log="$dir/fuzz-$target.log"
+# Inputs kept from earlier campaigns stay in $crashes; only this run's count.
+started="$dir/.started-$target"
+touch "$started"
 echo "== fuzzing $target for $seconds s (corpus $corpus, log $log)"
 set +e
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -81,10 +84,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 status=$?
 set -e
 grep -E "^#[0-9]+ +(DONE|INITED)|stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb" "$log" || true
-found=$(find "$crashes" -type f | wc -l)
+found=$(find "$crashes" -type f -newer "$started" | wc -l)
 if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
-  echo "== $target: FAILED (exit $status); $found input(s) in $crashes:" >&2
-  find "$crashes" -type f >&2
+  echo "== $target: FAILED (exit $status); $found new input(s) in $crashes:" >&2
+  find "$crashes" -type f -newer "$started" >&2
   grep -m 20 -E "ERROR|SUMMARY|check failed|escaped|runtime error" "$log" >&2 || true
   exit 1
 fi
