@@ -55,6 +55,8 @@ TEST(MainProgramEndToEnd, Rw5StartsInAFreshFolderInTmuxAndCtrlCLeavesACleanTermi
   EXPECT_TRUE(fs::exists(home + "/family/LANGUAGE.RW5"));  // the shipped files were copied in
   tmux.sendKeys("C-c");
   ASSERT_TRUE(tmux.waitFor("RW5-ENDED", 30)) << tmux.capture();
+  // stty answers a moment after the marker: "icanon" or "-icanon".
+  ASSERT_TRUE(tmux.waitFor("icanon", 30)) << tmux.capture();
   std::string after = tmux.capture();
   EXPECT_NE(after.find("\nicanon"), std::string::npos) << after;  // the terminal is cooked again
   EXPECT_EQ(after.find("R  O  O  T  W  I  S  E"), std::string::npos) << after;  // the screen was given back
