@@ -70,6 +70,33 @@ std::string upper(std::string s) {
   }
 }
 
+// Runs `write(round, fd)` in a child 20 times, kills it after a random
+// few milliseconds each time, and gathers the record numbers it reported
+// as written on the pipe `fd`.
+template <class Writer>
+void killWriters(uint32_t seed, int leastMs, int spanMs, Writer write, std::set<uint32_t>& acknowledged) {
+  std::mt19937 random(seed);
+  for (int round = 0; round < 20; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      write(round, fds[1]);
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(leastMs + random() % spanMs));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
+    uint32_t n = 0;
+    while (read(fds[0], &n, sizeof n) == sizeof n) acknowledged.insert(n);
+    close(fds[0]);
+  }
+}
+
 TEST(RecordManagerDurability, AKilledWriterLeavesEveryAcknowledgedRecordAndSoundIndexes) {
   ScratchDir dir;
   const std::string path = (dir.path / "RWPERSON.DT5").string();
@@ -79,27 +106,9 @@ TEST(RecordManagerDurability, AKilledWriterLeavesEveryAcknowledgedRecordAndSound
     ASSERT_EQ(c.create(path, sampleDefinition()), Status::Success);
   }
 
-  std::mt19937 random(20240607);
   std::set<uint32_t> acknowledged;
-  for (int round = 0; round < 20; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      writer(path, round, fds[1]);
-    }
-    close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30 + random() % 90));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
-    uint32_t n = 0;
-    while (read(fds[0], &n, sizeof n) == sizeof n) acknowledged.insert(n);
-    close(fds[0]);
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      killWriters(20240607, 30, 90, [&](int round, int out) { writer(path, round, out); }, acknowledged));
   ASSERT_FALSE(acknowledged.empty());
 
   sqlite3* db = nullptr;
@@ -201,27 +210,9 @@ TEST(RecordManagerDurability, AKilledTransactionOverTwoFilesIsInBothOrInNeither)
     ASSERT_EQ(c.create(second, sampleDefinition()), Status::Success);
   }
 
-  std::mt19937 random(20261213);
   std::set<uint32_t> acknowledged;
-  for (int round = 0; round < 20; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      pairWriter(first, second, fds[1]);
-    }
-    close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
-    uint32_t n = 0;
-    while (read(fds[0], &n, sizeof n) == sizeof n) acknowledged.insert(n);
-    close(fds[0]);
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      killWriters(20261213, 20, 60, [&](int, int out) { pairWriter(first, second, out); }, acknowledged));
   ASSERT_FALSE(acknowledged.empty());
 
   RecordManager rm;
