@@ -18,7 +18,7 @@
 #include "common/options.h"
 #include "common/report_output.h"
 #include "descend/generations.h"
-#include "descend/name_fit.h"
+#include "common/name_fit.h"
 #include "descend/relationship.h"
 #include "machine/console.h"
 #include "store/record_store.h"
@@ -64,7 +64,7 @@ struct ReportContext {
   const common::MessageTable& msg;
   const common::Options& options;
   machine::Console& con;
-  NameFitter names;
+  common::NameFitter names;
   WordTables words;
   const RelationFile* relationFile = nullptr;  // RELATION.RW5 when present
   std::string headerDate;                      // 11 characters

@@ -1,4 +1,4 @@
-// Names in the descendants report: a 40-character name text made to fit a
+// Names in the reports: a 40-character name text made to fit a
 // width, shortening given names before the surname, and the surname markers
 // ("[" and "]" by default) taken out of what is printed.
 #pragma once
@@ -10,7 +10,7 @@
 #include "common/language.h"
 #include "common/options.h"
 
-namespace rw::descend {
+namespace rw::common {
 
 // Messages of LANGUAGE.RWC the fitting reads.
 constexpr int kFirstPrefixMessage = 11, kLastPrefixMessage = 22;
@@ -19,7 +19,7 @@ constexpr int kFirstSuffixMessage = 25, kLastSuffixMessage = 33;
 class NameFitter {
  public:
   NameFitter() = default;
-  NameFitter(const common::MessageTable& messages, const common::Options& options);
+  NameFitter(const MessageTable& messages, const Options& options);
 
   // At most `width` characters (padded with blanks to the width when the
   // name is shorter; two blanks more where the markers were taken out).
@@ -34,4 +34,4 @@ class NameFitter {
   std::string removeMarkers(std::string text) const;
 };
 
-}  // namespace rw::descend
+}  // namespace rw::common

@@ -1,10 +1,10 @@
-#include "descend/name_fit.h"
+#include "common/name_fit.h"
 
 #include <algorithm>
 
 #include "common/text.h"
 
-namespace rw::descend {
+namespace rw::common {
 namespace {
 
 constexpr int kWidth = 40;
@@ -23,25 +23,25 @@ int findAt(const std::string& t, std::string_view what, int from = 1) {
   size_t p = t.find(what, static_cast<size_t>(from - 1));
   return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
 }
-int trimmedLength(const std::string& t) { return static_cast<int>(common::trimRight(t).size()); }
+int trimmedLength(const std::string& t) { return static_cast<int>(trimRight(t).size()); }
 std::string firstChars(const std::string& t, int width) {
-  return common::fitText(t, static_cast<size_t>(std::max(width, 0)));
+  return fitText(t, static_cast<size_t>(std::max(width, 0)));
 }
 
 }  // namespace
 
-NameFitter::NameFitter(const common::MessageTable& messages, const common::Options& options)
+NameFitter::NameFitter(const MessageTable& messages, const Options& options)
     : last1(options.last1), last2(options.last2) {
   for (int n = kFirstPrefixMessage; n <= kLastPrefixMessage; ++n) {
-    std::string p = common::upperAscii(common::trim(messages(n)));
+    std::string p = upperAscii(trim(messages(n)));
     if (!p.empty()) prefixes.push_back(p);
   }
   for (int n = kFirstSuffixMessage; n <= kLastSuffixMessage; ++n)
-    if (!common::trim(messages(n)).empty()) suffixes.push_back(common::upperAscii(common::fitText(messages(n), 3)));
+    if (!trim(messages(n)).empty()) suffixes.push_back(upperAscii(fitText(messages(n), 3)));
 }
 
 std::string NameFitter::fit(std::string_view input, int width) const {
-  std::string name = common::fitText(input, kWidth);
+  std::string name = fitText(input, kWidth);
   if (trimmedLength(name) <= width) return removeMarkers(firstChars(name, width));
 
   // A surname the user marked decides what is kept.
@@ -52,7 +52,7 @@ std::string NameFitter::fit(std::string_view input, int width) const {
   if (p2 > 0 && p1 <= p2 && p1 <= kWidth - 2) {
     const std::string marked = span(name, p1 + open, p2 - 1);
     const int close = p2 + static_cast<int>(last2.size()) - 1;
-    std::string changed = common::fitText(marked + "  ", kWidth);
+    std::string changed = fitText(marked + "  ", kWidth);
     if (p1 > 1 && close >= kWidth) {
       // The marked part last: the given names are shortened in front of it.
       if (trimmedLength(changed) <= width) {
@@ -61,11 +61,11 @@ std::string NameFitter::fit(std::string_view input, int width) const {
           if (at(name, p) == ' ') c = p;
         if (c > 0) {
           // The marked text begins right after the blank at c.
-          return removeMarkers(join(common::fitText(span(name, 1, c) + marked, kWidth), c, kWidth, width));
+          return removeMarkers(join(fitText(span(name, 1, c) + marked, kWidth), c, kWidth, width));
         }
       }
     } else if (p1 > 1) {
-      changed = common::fitText(span(name, 1, p1 - 1) + marked + "  ", kWidth);
+      changed = fitText(span(name, 1, p1 - 1) + marked + "  ", kWidth);
       return removeMarkers(join(changed, p1 - 1, kWidth, width));
     }
     if (trimmedLength(changed) <= width) return removeMarkers(firstChars(changed, width));
@@ -79,14 +79,14 @@ std::string NameFitter::fit(std::string_view input, int width) const {
     e = s;
     while (s > 1 && at(name, s) != ' ') --s;
     if (s < 3) break;
-    const std::string head = common::upperAscii(span(name, s + 1, s + 3));
+    const std::string head = upperAscii(span(name, s + 1, s + 3));
     if (at(name, e) == '.' || std::find(suffixes.begin(), suffixes.end(), head) != suffixes.end()) continue;
     int q = s;
     while (q > 2 && at(name, q) == ' ') --q;
     if (q >= 3) {
       int r = q;
       while (r > 1 && at(name, r) != ' ') --r;
-      const std::string word = common::upperAscii(span(name, r + 1, q));
+      const std::string word = upperAscii(span(name, r + 1, q));
       if (r >= 2 && std::find(prefixes.begin(), prefixes.end(), word) != prefixes.end()) s = r;
     }
     break;
@@ -97,7 +97,7 @@ std::string NameFitter::fit(std::string_view input, int width) const {
 std::string NameFitter::join(const std::string& name, int s, int e, int width) const {
   if (e > 1 && at(name, e) == ',') --e;
   if (s <= 1) return firstChars(name, width);
-  const std::string surname = common::trimRight(span(name, s + 1, e));
+  const std::string surname = trimRight(span(name, s + 1, e));
   const int room = width - static_cast<int>(surname.size());
   int k = std::min(s, room);
   if (k <= 0) return firstChars(surname, width);
@@ -122,4 +122,4 @@ std::string NameFitter::removeMarkers(std::string text) const {
   return text;
 }
 
-}  // namespace rw::descend
+}  // namespace rw::common
