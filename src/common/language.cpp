@@ -133,6 +133,18 @@ LanguageProfile descendantsLanguage() {
   return p;
 }
 
+LanguageProfile utilityLanguage() {
+  LanguageProfile p = mainProgramLanguage();
+  p.lastMessage = kLastUtilityMessage;
+  return p;
+}
+
+LanguageProfile gedcomLanguage() {
+  LanguageProfile p = mainProgramLanguage();
+  p.lastMessage = kLastGedcomMessage;
+  return p;
+}
+
 LanguageProfile calendarLanguage() {
   LanguageProfile p = descendantsLanguage();
   p.invalidFile = "Invalid LANGUAGE.RWC  file - use RWWORDS.EXE ";

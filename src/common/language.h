@@ -91,6 +91,12 @@ LanguageProfile mainProgramLanguage();  // RW5MAIN
 LanguageProfile converterLanguage();    // CONVRW5
 LanguageProfile descendantsLanguage();  // RWDESC5
 LanguageProfile calendarLanguage();     // RWCAL5
+// Our own programs on LANGUAGE.RW5: their texts follow the main program's,
+// the utilities from kFirstUtilityMessage, GEDCOM from kFirstGedcomMessage.
+constexpr int kFirstUtilityMessage = 1001, kLastUtilityMessage = 1099;
+constexpr int kFirstGedcomMessage = 1101, kLastGedcomMessage = 1199;
+LanguageProfile utilityLanguage();      // RWUTIL5
+LanguageProfile gedcomLanguage();       // RWGED5
 
 // The largest language file taken: a bigger one fails the load like a file
 // too big for the string space did.
