@@ -149,6 +149,7 @@ LanguageProfile calendarLanguage() {
   LanguageProfile p = descendantsLanguage();
   p.invalidFile = "Invalid LANGUAGE.RWC  file - use RWWORDS.EXE ";
   p.reading = "Reading LANGUAGE.RWC ";
+  p.lastMessage = 662;
   return p;
 }
 

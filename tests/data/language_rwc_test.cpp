@@ -22,7 +22,7 @@ using rw::common::trimRight;
 using rw::common::upperAscii;
 
 // The highest message number either report program reads.
-constexpr int kHighestMessageRead = 660;
+constexpr int kHighestMessageRead = 662;
 
 struct Span {
   int first, last;
@@ -69,6 +69,7 @@ const std::vector<Span> kUsed = {
     {489, 490, "cancelled"},
     {566, 575, "relationship words"},
     {631, 660, "calendar menu, questions, weekdays, full cells"},
+    {661, 662, "calendar entries file missing"},
 };
 
 bool used(int n) {
