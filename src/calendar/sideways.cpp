@@ -57,8 +57,8 @@ GlyphTable::Load GlyphTable::load(std::optional<std::string_view> fileBytes) {
   clear();
   if (!fileBytes) return Load::kMissing;
   if (fileBytes->size() < kGlyphFileMinimum) return Load::kTooShort;
-  std::memcpy(bytes_.data(), fileBytes->data(), std::min(fileBytes->size(), kGlyphFileSize));
-  std::memcpy(bytes_.data() + kGlyphFileSize, kBuiltIn, sizeof kBuiltIn);
+  std::memcpy(bytes_.data(), fileBytes->data(), std::min(fileBytes->size(), kGlyphFileBytes));
+  std::memcpy(bytes_.data() + kGlyphFileBytes, kBuiltIn, sizeof kBuiltIn);
   return Load::kLoaded;
 }
 
