@@ -145,6 +145,38 @@ TEST(CalendarProgram, MissingEntriesFileIsSaidAndTheCalendarEnds) {
   EXPECT_NE(rig.screens().find("C:\\BIRTH2.DTA"), std::string::npos);
 }
 
+TEST(CalendarProgram, SidewaysPagesAndTheirGlyphFile) {
+  struct Case {
+    const char* what;
+    bool glyphFile;
+    const char* shown;
+  } cases[] = {
+      {"printed from the glyph file in the current folder", true, "C = another calendar"},
+      {"no glyph file: said, and the calendar ends", false, "SIDEWAYS.DTA, the sideways print characters, was not found."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CalendarRig rig("{Ctrl-F3}SIDE.PRN{Enter}" "2{Enter}" "1996{Enter}" "2{Enter}" "{Wait 1}{Snap}{Enter}S", 'A');
+    rig.birthFile(kEntries);
+    if (c.glyphFile)
+      std::filesystem::copy_file(std::string(RW_SOURCE_DIR) + "/data/SIDEWAYS.DTA", rig.file("SIDEWAYS.DTA"));
+    EXPECT_EQ(rig.run(), 0);
+    EXPECT_NE(rig.screens().find(c.shown), std::string::npos) << rig.screens();
+    const std::string f = rig.hostFile("SIDE.PRN");
+    if (!c.glyphFile) {
+      EXPECT_EQ(f.find("\x1bL"), std::string::npos);
+      continue;
+    }
+    const CalendarPage page(layoutOfType(2), englishWords(), 1996, 2);
+    // A line end and 18/216-inch spacing, one strip per two columns, then back to 1/6 inch and the next sheet.
+    EXPECT_EQ(f.substr(0, 5), "\r\n\x1b" "3\x12");
+    size_t strips = 0;
+    for (size_t at = f.find("       \x1bL"); at != std::string::npos; at = f.find("       \x1bL", at + 1)) ++strips;
+    EXPECT_EQ(strips, 2u * static_cast<size_t>((page.pageWidth() + 1) / 2)) << "two passes per strip";
+    EXPECT_EQ(f.substr(f.size() - 4), "\x1b" "2\r\f");
+  }
+}
+
 TEST(CalendarProgram, StopBlanksTheHandedOverLetter) {
   CalendarRig rig("7{Enter}S", 'D');
   EXPECT_EQ(rig.run(), 0);
