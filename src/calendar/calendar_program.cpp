@@ -281,7 +281,12 @@ void CalendarProgram::oneRun() {
   const int first = month == 99 ? 1 : static_cast<int>(month), last = month == 99 ? 12 : static_cast<int>(month);
   for (int mo = first; mo <= last; ++mo) {
     CalendarPage page(set.layout, words_, year, mo, screen);
-    if (fill(page, mo) != Flow::kGoOn) return stopped(screen ? nullptr : &out);
+    const Flow filled = fill(page, mo);
+    if (filled == Flow::kEscape) return stopped(screen ? nullptr : &out);
+    if (filled != Flow::kGoOn) {
+      out.close();
+      return;
+    }
     Flow flow = Flow::kGoOn;
     if (screen) flow = view(page);
     else if (sideways(type)) flow = printSideways(out, page, set);
@@ -332,7 +337,7 @@ CalendarProgram::Flow CalendarProgram::fill(CalendarPage& page, int month) {
   }
   common::TextLineReader lines(file.value, 256);
   while (auto line = lines.next()) {
-    if (s_.machine.keyWaiting() && s_.machine.waitKey().ch == machine::ascii::kEsc) return Flow::kEndRun;
+    if (s_.machine.keyWaiting() && s_.machine.waitKey().ch == machine::ascii::kEsc) return Flow::kEscape;
     const auto entry = readBirthLine(line->text);
     if (!entry || entry->month != month) continue;
     if (page.place(*entry, names_) == CalendarPage::Placed::kNoRoom) {

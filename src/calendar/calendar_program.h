@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "calendar/calendar_page.h"
@@ -43,10 +44,9 @@ class CalendarProgram {
   common::Destination destination() const { return destination_; }
 
  private:
-  enum class Flow { kGoOn, kEndRun };
+  enum class Flow { kGoOn, kEndRun, kEscape };
   bool openOutput(common::ReportOutput& out);
   std::string ask(const std::string& prompt, size_t width);
-  void askAndSend(common::ReportOutput* out, int type, PrintSettings& set, bool& ended);
   Flow fill(CalendarPage& page, int month);
   Flow view(const CalendarPage& page);
   Flow printText(common::ReportOutput& out, const CalendarPage& page, const PrintSettings& set);

@@ -127,6 +127,7 @@ TEST(CalendarProgram, AnswersThatEndTheCalendarOrTheProgram) {
       {"1{Enter}0{Enter}", 0, false},                    // year 0: the program ends
       {"1{Enter}1996{Enter}13{Enter}", 0, false},        // month 13: the program ends
       {"1{Enter}1996{Enter}2{Enter}{Wait 1}{Esc}S", 0, true},  // Esc in the viewer
+      {"1{Enter}1996{Enter}2{Enter}{Esc}{Snap}S", 0, true},    // Esc while the entries are read
   };
   for (const Case& c : cases) {
     CalendarRig rig(c.keys);
