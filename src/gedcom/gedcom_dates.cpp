@@ -61,7 +61,7 @@ std::string gedcomForm(int day, int month, int year) {
 
 // The eight digits a user types for a date in the rules' format.
 std::string typedDigits(int format, int day, int month, int year) {
-  char buf[16];
+  char buf[48];
   if (format >= 10)
     std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month, day);
   else if (format >= 7)
@@ -199,7 +199,7 @@ std::string dateStamp(std::string_view gedcom) {
   if (words.size() != 3) return "";
   const int d = numberOf(words[0], 2), m = monthOf(nullptr, words[1]), y = numberOf(words[2], 4);
   if (d < 1 || d > 31 || m < 1 || y < 1) return "";
-  char buf[16];
+  char buf[48];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
   return buf;
 }

@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "common/whole_file.h"
+#include "machine/cp437.h"
 #include "entry/dates.h"
 #include "gedcom/gedcom_dates.h"
 #include "gedcom/gedcom_mapping.h"
@@ -172,7 +173,7 @@ Node header(const session::Session& s) {
   sour.add("VERS", kProgramVersion);
   sour.add("NAME", "Rootwise");
   const machine::Date today = s.machine.today();
-  char stamp[16];
+  char stamp[48];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d", today.year, today.month, today.day);
   h.add("DATE", stampDate(stamp));
   h.add("SUBM", "@U1@");

@@ -57,6 +57,18 @@ struct Person {
   std::array<char, 2> relation{' ', ' '};
 };
 
+// The length of a GEDCOM name as its words stand, without the slashes.
+size_t namedLength(std::string_view name) {
+  size_t n = 0;
+  bool gap = true;
+  for (char c : name) {
+    const bool blank = c == ' ' || c == '/';
+    if (!blank) n += (gap && n > 0 ? 2 : 1);
+    gap = blank;
+  }
+  return n;
+}
+
 bool isPointer(std::string_view v) { return v.size() >= 3 && v.front() == '@' && v.back() == '@'; }
 std::string pointerName(std::string_view v) { return std::string(v.substr(1, v.size() - 2)); }
 
@@ -427,12 +439,25 @@ struct Importer {
         if (!para.empty() && para.front() == ' ') para.remove_prefix(1);
       } while (!para.empty());
       if (!para.empty() || (lines.size() == kNoteLines && end < text.size())) {
-        const size_t rest = text.size() - (end - para.size());
-        note(record, at, "NOTE: " + std::to_string(rest) + " characters after the seventh note line not taken");
+        const size_t from = para.empty() ? end + 1 : end - para.size();
+        note(record, at, "NOTE: " + std::to_string(text.size() - from) +
+                             " characters after the seventh note line not taken: " + excerpt(text.substr(from)));
         return;
       }
       pos = end + 1;
     }
+  }
+
+  // The start of a text not taken, on one line, for the log (cp437 in, UTF-8 out).
+  static std::string excerpt(std::string_view text) {
+    constexpr size_t kShown = 300;
+    std::string out;
+    for (char c : text.substr(0, kShown)) {
+      if (c == '\r') continue;
+      if (c == '\n') out += " / ";
+      else out += c;
+    }
+    return machine::cp437ToUtf8(out) + (text.size() > kShown ? " ..." : "");
   }
 
   std::string noteText(const Node* record, const Node& at) {
@@ -522,8 +547,11 @@ struct Importer {
       }
       if (c.tag == "NAME") {
         if (names == 0) {
-          const std::string full = storedName(s, cp437(rec, c, c.value));
-          if (full.size() > 40) note(rec, c, "name longer than 40 characters, cut: \"" + c.value + "\"");
+          const std::string written = cp437(rec, c, c.value);
+          const std::string full = storedName(s, written);
+          // Cut is cut, whether the surname or a given name went.
+          if (full.size() > 40 || namedLength(written) > 40)
+            note(rec, c, "name longer than 40 characters, cut: \"" + c.value + "\"");
           r.set(PersonRecord::name, full);
           for (const Node& k : c.children)
             if (k.tag != "GIVN" && k.tag != "SURN" && k.tag != "NSFX" && k.tag != "NPFX" && k.tag != "SPFX" && k.tag != "TYPE")
@@ -642,13 +670,13 @@ struct Importer {
 
   // The line whose text becomes the source text: the title, else what
   // comes nearest to it.
-  static std::string textTag(const Node* rec) {
+  static std::string sourceTextTag(const Node* rec) {
     for (const char* tag : {"TITL", "ABBR", "TEXT", "AUTH"})
       if (rec->child(tag) != nullptr) return tag;
     return "";
   }
   std::string sourceText(const Node* rec) {
-    const std::string tag = textTag(rec);
+    const std::string tag = sourceTextTag(rec);
     return tag.empty() ? "" : rec->child(tag)->text();
   }
 
@@ -656,7 +684,7 @@ struct Importer {
     sourceNumber.assign(sours.size(), 0);
     for (size_t i = 0; i < sours.size(); ++i) {
       const Node* rec = sours[i];
-      const std::string used = textTag(rec);
+      const std::string used = sourceTextTag(rec);
       for (const Node& k : rec->children)
         if (k.tag != used) notTaken(rec, k);
       if (!kept) {

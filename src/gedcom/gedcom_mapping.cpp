@@ -151,7 +151,17 @@ std::string storedName(const session::Session& s, std::string_view gedcom) {
   const std::string found = common::trim(
       common::extractSurname(common::fitText(natural, common::kSurnameNameWidth), s.options.last1, s.options.last2, s.msg));
   if (found == surname) return natural;
-  return joinWords({given, s.options.last1 + surname + s.options.last2, rest});
+  // Marked; when that is too long for the field, given names go (from the
+  // last) before the surname is cut.
+  const std::string marked = s.options.last1 + surname + s.options.last2;
+  std::string first = given;
+  while (joinWords({first, marked, rest}).size() > common::kSurnameNameWidth && !first.empty()) {
+    const size_t blank = first.rfind(' ');
+    first = blank == std::string::npos ? "" : first.substr(0, blank);
+  }
+  return joinWords({first.empty() ? given : first, marked, rest}).size() > common::kSurnameNameWidth && first.empty()
+             ? joinWords({marked, rest})
+             : joinWords({first, marked, rest});
 }
 
 }  // namespace rw::gedcom
