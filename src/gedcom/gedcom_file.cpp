@@ -242,7 +242,18 @@ struct HeadFacts {
   bool found = false;
   std::string charName;  // upper-cased, trimmed; "" when there is no CHAR
   std::string version;
+  bool version7 = false;
 };
+
+// A version number of GEDCOM 7 ("7", "7.0", "7.0.14"); the reader looks at the
+// file's line, the writer at the tree's value, and both must agree, so only a
+// short plain number counts.
+bool isVersion7(std::string_view value) {
+  if (value.size() > 32) return false;
+  std::string t = trimmed(value);
+  return !t.empty() && t[0] == '7' &&
+         std::all_of(t.begin(), t.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
 
 HeadFacts scanHead(std::string_view text) {
   HeadFacts facts;
@@ -269,6 +280,7 @@ HeadFacts scanHead(std::string_view text) {
       if (tag == "CHAR") facts.charName = upperAscii(trimmed(p.value));
     } else if (p.level == 2 && inGedc && tag == "VERS" && !versSeen) {
       facts.version = trimmed(p.value);
+      facts.version7 = isVersion7(p.value);
       versSeen = true;
     }
   }
@@ -323,7 +335,7 @@ ReadResult readGedcom(std::string_view bytes) {
 
   HeadFacts head = scanHead(text);
   doc.version = head.version;
-  bool version7 = !head.version.empty() && head.version[0] == '7';
+  bool version7 = head.version7;
 
   Decoder decoder = Decoder::kUtf8;
   if (!unicodeKnown) {
@@ -595,10 +607,7 @@ std::string writeGedcom(const std::vector<Node>& records, std::string_view lineE
   bool version7 = false;
   if (!records.empty() && records.front().tag == "HEAD") {
     if (const Node* gedc = records.front().child("GEDC")) {
-      if (const Node* vers = gedc->child("VERS")) {
-        std::string v = trimmed(vers->value);
-        version7 = !v.empty() && v[0] == '7';
-      }
+      if (const Node* vers = gedc->child("VERS")) version7 = isVersion7(vers->value);
     }
   }
   std::string out;
