@@ -201,6 +201,8 @@ struct Importer {
         size_t& partner = c.tag == "HUSB" ? fam.husband : fam.wife;
         if (c.tag == "CHIL") {
           if (std::find(fam.children.begin(), fam.children.end(), p) == fam.children.end()) fam.children.push_back(p);
+        } else if ((c.tag == "HUSB" ? fam.wife : fam.husband) == p) {
+          note(fams[f], c, c.tag + " " + c.value + " not taken: the same person as the other partner");
         } else if (partner == kNone) {
           partner = p;
         } else if (partner != p) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/text.h"
+#include "../../bench/gedgen/gedcom_generator.h"
 #include "gedcom_rig.h"
 #include "machine/cp437.h"
 
@@ -116,6 +117,27 @@ TEST(GedcomImport, RoundTripGivesTheSameFile) {
   const TransferResult in = importGedcom(*rig.s, "C:\\ONE.GED");
   ASSERT_EQ(in.outcome, Outcome::kDone) << in.detail;
   EXPECT_EQ(in.notTaken, 0u) << rig.readHost("ONE.LOG");
+  ASSERT_EQ(exportGedcom(*rig.s, "C:\\TWO.GED").outcome, Outcome::kDone);
+  EXPECT_EQ(rig.readHost("TWO.GED"), first);
+}
+
+// The same on a generated tree of a thousand persons (names with suffixes
+// and marked surnames, shared places, notes): the first export of what was
+// imported comes back byte for byte.
+TEST(GedcomImport, RoundTripOfAGeneratedTree) {
+  const gedgen::File generated = gedgen::generate({.seed = 3, .persons = 1000});
+  std::string first;
+  {
+    GedcomRig rig;
+    const TransferResult in = importText(rig, generated.text);
+    ASSERT_EQ(in.outcome, Outcome::kDone) << in.detail;
+    EXPECT_EQ(in.persons, generated.persons);
+    EXPECT_EQ(in.notTaken, 0u) << rig.readHost("IN.LOG");
+    ASSERT_EQ(exportGedcom(*rig.s, "C:\\ONE.GED").outcome, Outcome::kDone);
+    first = rig.readHost("ONE.GED");
+  }
+  GedcomRig rig;
+  ASSERT_EQ(importText(rig, first, "ONE.GED").outcome, Outcome::kDone);
   ASSERT_EQ(exportGedcom(*rig.s, "C:\\TWO.GED").outcome, Outcome::kDone);
   EXPECT_EQ(rig.readHost("TWO.GED"), first);
 }
