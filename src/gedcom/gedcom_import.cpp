@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/text.h"
 #include "common/whole_file.h"
@@ -97,6 +98,8 @@ struct Importer {
   std::vector<const Node*> indis, fams, sours;
   std::unordered_map<std::string, size_t> indiAt, famAt, sourAt;
   std::unordered_map<std::string, const Node*> noteAt;
+  std::vector<const Node*> noteRecords;            // in file order
+  std::unordered_set<std::string> notesUsed;       // taken into a person's note lines
   std::vector<Person> persons;
   std::vector<Family> families;
   std::vector<uint32_t> personNumber, familyNumber;
@@ -164,7 +167,10 @@ struct Importer {
       if (r.tag == "INDI") keep(indis, indiAt);
       else if (r.tag == "FAM") keep(fams, famAt);
       else if (r.tag == "SOUR") keep(sours, sourAt);
-      else if (r.tag == "NOTE") { if (!r.xref.empty()) noteAt.emplace(r.xref, &r); }
+      else if (r.tag == "NOTE") {
+        if (!r.xref.empty()) noteAt.emplace(r.xref, &r);
+        noteRecords.push_back(&r);
+      }
       else if (r.tag == "HEAD" || r.tag == "SUBM" || r.tag == "SUBN" || r.tag == "TRLR") {}
       else note(&r, r, r.tag + " record not taken");
     }
@@ -404,17 +410,24 @@ struct Importer {
                                   common::upperAscii(choice.type);
   }
 
-  // The slot an event goes to: the slot whose caption gives its tag (and
-  // TYPE); a christening and a baptism stand for each other when no slot
-  // takes the one given.
+  // The slot an event goes to: the first free slot whose caption gives its
+  // tag (and TYPE), else the first taken one (the event is then a second of
+  // its kind); a christening and a baptism stand for each other when no
+  // slot takes the one given.  -1 when no slot is for it.
   template <size_t N>
-  static int slotOf(const Node& e, const std::array<TagChoice, N>& tags) {
-    for (size_t i = 0; i < N; ++i)
-      if (tags[i].tag == e.tag && sameType(e, tags[i])) return static_cast<int>(i);
-    if (e.tag == "CHR" || e.tag == "BAPM")
-      for (size_t i = 0; i < N; ++i)
-        if (tags[i].tag == (e.tag == "CHR" ? "BAPM" : "CHR")) return static_cast<int>(i);
-    return -1;
+  static int slotOf(const Node& e, const std::array<TagChoice, N>& tags, const std::array<bool, N>& filled) {
+    auto find = [&](const std::string& tag) {
+      int taken = -1;
+      for (size_t i = 0; i < N; ++i) {
+        if (tags[i].tag != tag || !sameType(e, tags[i])) continue;
+        if (!filled[i]) return static_cast<int>(i);
+        if (taken < 0) taken = static_cast<int>(i);
+      }
+      return taken;
+    };
+    const int slot = find(e.tag);
+    if (slot >= 0 || (e.tag != "CHR" && e.tag != "BAPM")) return slot;
+    return find(e.tag == "CHR" ? "BAPM" : "CHR");
   }
 
   // Note text into the seven lines: each line of the text on a line of its
@@ -469,6 +482,7 @@ struct Importer {
       note(record, at, "NOTE " + at.value + " points to no note");
       return "";
     }
+    notesUsed.insert(it->first);
     return it->second->text();
   }
 
@@ -530,7 +544,7 @@ struct Importer {
     std::string stamp;
     uint32_t mailNo = 0;
     for (const Node& c : rec->children) {
-      const int slot = slotOf(c, personTags);
+      const int slot = slotOf(c, personTags, filled);
       if (slot >= 0 && !filled[slot]) {
         filled[slot] = true;
         std::string date = r.get(PersonRecord::eventDate(slot + 1));
@@ -629,7 +643,7 @@ struct Importer {
     bool cited = false;
     std::string stamp;
     for (const Node& c : rec->children) {
-      const int slot = slotOf(c, marriageTags);
+      const int slot = slotOf(c, marriageTags, filled);
       if (slot >= 0 && !filled[slot]) {
         filled[slot] = true;
         std::string date = r.get(MarriageRecord::eventDate(slot + 1));
@@ -705,6 +719,13 @@ struct Importer {
   }
 
   std::vector<uint32_t> keptSource;
+
+  // Note records no person took (cited by a family or a source, or by
+  // nobody): said once each, with their start.
+  void unusedNotes() {
+    for (const Node* r : noteRecords)
+      if (!notesUsed.count(r->xref)) note(r, *r, "NOTE record not taken: " + excerpt(machine::utf8ToCp437(r->text())));
+  }
 };
 
 }  // namespace
@@ -769,6 +790,7 @@ TransferResult importGedcom(session::Session& s, const std::string& dosPath, con
       t.commit();
       throw;
     }
+    im.unusedNotes();
     if (!t.commit())
       throw Refused{Outcome::kFailed, "The data files could not keep the import (status " + std::to_string(st.status) + ")."};
   } catch (const Refused& r) {

@@ -49,6 +49,7 @@ TEST(GedcomImport, TakesWhatFitsAndLogsTheRest) {
       "1 MARR\n2 PLAC paris\n"
       "0 @SRC@ SOUR\n1 TITL Civil records of Paris\n1 REPO @R1@\n"
       "0 @R1@ REPO\n1 NAME Archives\n"
+      "0 @N1@ NOTE Nobody cites\n1 CONT this note\n"
       "0 TRLR\n";
   const TransferResult r = importText(rig, text);
   ASSERT_EQ(r.outcome, Outcome::kDone) << r.detail;
@@ -97,6 +98,7 @@ TEST(GedcomImport, TakesWhatFitsAndLogsTheRest) {
       "@P1@ line 21: NOTE: 5 characters after the seventh note line not taken: eight",
       "@P2@ line 30: name longer than 40 characters, cut: \"" + longName + "\"",
       "@P2@ line 33: PLAC: a character with no code page 437 form became \"?\"",
+      "@N1@ line 54: NOTE record not taken: Nobody cites / this note",
   };
   EXPECT_EQ(log.size(), want.size());
   for (const std::string& w : want)
