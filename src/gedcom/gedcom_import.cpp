@@ -147,7 +147,8 @@ struct Importer {
 
   void notTaken(const Node* record, const Node& at, const std::string& context = {}) {
     std::string what = context.empty() ? at.tag : context + "." + at.tag;
-    if (!at.value.empty()) what += " " + (at.value.size() > 60 ? at.value.substr(0, 60) + "..." : at.value);
+    if (at.tag == "NOTE" && !isPointer(at.value)) what += " " + excerpt(machine::utf8ToCp437(at.text()));
+    else if (!at.value.empty()) what += " " + (at.value.size() > 60 ? at.value.substr(0, 60) + "..." : at.value);
     note(record, at, what + " not taken");
   }
 
@@ -598,7 +599,8 @@ struct Importer {
       } else if (c.tag == "SOUR") {
         note(rec, c, "a further citation " + c.value + " not taken");
       } else if (c.tag == "NOTE") {
-        if (noteLines.size() == kNoteLines) note(rec, c, "NOTE after the seventh note line not taken");
+        if (noteLines.size() == kNoteLines)
+          note(rec, c, "NOTE after the seventh note line not taken: " + excerpt(machine::utf8ToCp437(noteText(rec, c))));
         else addNote(rec, c, noteText(rec, c), noteLines);
       } else if ((c.tag == "ADDR" || (c.tag == "RESI" && c.child("ADDR"))) && mailNo == 0) {
         const Node& addr = c.tag == "ADDR" ? c : *c.child("ADDR");
