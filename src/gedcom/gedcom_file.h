@@ -29,7 +29,11 @@ struct Node {
   Node& add(std::string tagName, std::string valueText = {});
 };
 
-enum class Encoding { kUtf8, kUtf16LE, kUtf16BE, kAnsel, kAnsi, kAscii };
+// kAnsi is Windows-1252; kIbmPc is code page 437 (CHAR IBMPC or IBM WINDOWS).
+enum class Encoding { kUtf8, kUtf16LE, kUtf16BE, kAnsel, kAnsi, kAscii, kIbmPc };
+
+// The name a log can show ("UTF-8", "ANSEL", ...).
+const char* encodingName(Encoding e);
 
 struct ReadProblem {
   long line = 0;
@@ -54,7 +58,11 @@ struct ReadResult {
 ReadResult readGedcom(std::string_view bytes);
 
 // GEDCOM 5.5.1 text in UTF-8 (no BOM): a value holding "\n" is continued on
-// CONT lines, a line longer than the standard allows on CONC lines.
+// CONT lines, a line longer than the standard allows on CONC lines, and
+// "0 TRLR" ends the file (unless the last record already is one).  The HEAD's
+// CHAR is written as UTF-8, which the text is.  Every "@" of a value that is
+// no pointer is doubled; when the HEAD says GEDCOM 7 only a leading one is, as
+// that version wants.
 std::string writeGedcom(const std::vector<Node>& records, std::string_view lineEnd = "\r\n");
 
 }  // namespace rw::gedcom

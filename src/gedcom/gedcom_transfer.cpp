@@ -1,0 +1,43 @@
+#include <fstream>
+#include <sstream>
+
+#include "common/text.h"
+#include "gedcom/gedcom_transfer_internal.h"
+#include "machine/cp437.h"
+
+namespace rw::gedcom::detail {
+
+std::string utf8Of(std::string_view cp437Field) { return machine::cp437ToUtf8(common::trimRight(cp437Field)); }
+
+std::vector<std::vector<uint8_t>> allRecords(store::RecordStore& st, store::DataFile f) {
+  std::vector<std::vector<uint8_t>> out;
+  st.setNumberKey(f, 0);
+  int status = store::callManager(st, f, recman::Op::GetFirst, 0);
+  while (status == 0) {
+    const uint8_t* r = st.record(f);
+    out.emplace_back(r, r + store::definition(f).recordLength);
+    status = store::callManager(st, f, recman::Op::GetNext, 0);
+  }
+  return out;
+}
+
+std::string logPathOf(const std::string& dosPath) {
+  const size_t slash = dosPath.find_last_of("\\:");
+  const size_t dot = dosPath.find('.', slash == std::string::npos ? 0 : slash + 1);
+  return (dot == std::string::npos ? dosPath : dosPath.substr(0, dot)) + ".LOG";
+}
+
+bool readDosFile(machine::DosFileSystem& dos, const std::string& dosPath, std::string& bytes) {
+  const machine::ResolvedName r = dos.resolve(dosPath);
+  if (r.error != machine::DosError::kNone || !r.exists || r.isFolder || r.kind != machine::ResolvedName::Kind::kFile)
+    return false;
+  std::ifstream in(r.hostPath, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) return false;
+  bytes = std::move(all).str();
+  return true;
+}
+
+}  // namespace rw::gedcom::detail
