@@ -486,7 +486,7 @@ ReadResult readGedcom(std::string_view bytes) {
   if (!trailer) {
     const Node& last = doc.records.back();
     doc.problems.push_back({lastNumber, "the file ends without its trailer (0 TRLR): it may have been cut short, and the last record (" +
-                                            last.tag + (last.xref.empty() ? "" : " @" + last.xref + "@") + " at line " +
+                                            excerpt(last.tag, 20) + (last.xref.empty() ? "" : " @" + excerpt(last.xref, 20) + "@") + " at line " +
                                             std::to_string(last.line) + ") may be incomplete"});
   }
   std::stable_sort(doc.problems.begin(), doc.problems.end(),

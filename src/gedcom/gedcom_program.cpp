@@ -213,10 +213,17 @@ TransferResult GedcomProgram::runTransfer(bool import, const std::string& file) 
   con.locate(10, 2);
   con.print(working);
   s_.machine.refresh();
+  // The count is written each time; the terminal is brought up to date at
+  // most once a clock tick, so that a transfer calling often is not slowed.
+  uint32_t shownAt = s_.machine.ticks();
   Progress progress = [&](uint32_t done) {
     con.locate(10, 3 + static_cast<int>(working.size()));
     con.print(std::to_string(done) + " ");
-    s_.machine.refresh();
+    const uint32_t now = s_.machine.ticks();
+    if (now != shownAt) {
+      shownAt = now;
+      s_.machine.refresh();
+    }
   };
   const TransferFunction& f = import ? importFunction : exportFunction;
   return f(s_, file, progress);
