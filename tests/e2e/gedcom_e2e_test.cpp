@@ -76,7 +76,7 @@ TEST(GedcomEndToEnd, TortureFileImportedFromTheMenuThenExportedFromTheCommandLin
   Folder f("ged_torture");
   f.copyFixture("TGC55C.ged");
   ProgramRun run = runScripted("RW5MAIN", f.folder,
-                               kFirstStart + "I" + "2" + "TGC55C.GED{Enter}" + "{Snap}" + "{Enter}" + "3" + "CQ");
+                               kFirstStart + "I" + "2" + "TGC55C.GED{Enter}" + "{Snap}" + "{Enter}" + "3" + "Q");
   EXPECT_EQ(run.exitCode, 0) << run.lastScreen();
   const size_t result = run.screens.find("==== snap");
   ASSERT_NE(result, std::string::npos) << run.screens;
