@@ -355,7 +355,7 @@ ReadResult readGedcom(std::string_view bytes) {
     } else if (named({"IBMPC", "IBM PC", "IBM-PC", "IBM WINDOWS", "IBM DOS", "MSDOS", "CP437", "IBM437"})) {
       decoder = Decoder::kCp437;
       doc.encoding = Encoding::kIbmPc;
-    } else if (named({"UTF-8", "UTF8", "UNICODE"})) {
+    } else if (named({"UTF-8", "UTF8", "UNICODE", "UTF-16", "UTF16"})) {
       decoder = Decoder::kUtf8;
       doc.encoding = Encoding::kUtf8;
     } else {
