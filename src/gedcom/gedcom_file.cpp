@@ -373,6 +373,16 @@ ReadResult readGedcom(std::string_view bytes) {
     }
   }
 
+  // Programs that write UTF-8 under an old header saying ANSEL or ASCII are
+  // common; real ANSEL text (a diacritic before an ASCII letter) is never
+  // well-formed UTF-8, so such bytes are taken for what they are.
+  if ((decoder == Decoder::kAnsel || decoder == Decoder::kAscii) && !isAscii(text) && isValidUtf8(text)) {
+    doc.problems.push_back({0, "the header says CHAR " + excerpt(head.charName, 30) +
+                                   ", but the text is UTF-8; it is read as UTF-8"});
+    decoder = Decoder::kUtf8;
+    doc.encoding = Encoding::kUtf8;
+  }
+
   // Lines whose bytes do not fit the character set are still read; one note
   // tells where the first was and how many there were.
   long firstOddLine = 0, oddLines = 0;
