@@ -355,7 +355,7 @@ ReadResult readGedcom(std::string_view bytes) {
     } else if (named({"IBMPC", "IBM PC", "IBM-PC", "IBM WINDOWS", "IBM DOS", "MSDOS", "CP437", "IBM437"})) {
       decoder = Decoder::kCp437;
       doc.encoding = Encoding::kIbmPc;
-    } else if (named({"UTF-8", "UTF8", "UNICODE"})) {
+    } else if (named({"UTF-8", "UTF8", "UNICODE", "UTF-16", "UTF16"})) {
       decoder = Decoder::kUtf8;
       doc.encoding = Encoding::kUtf8;
     } else {
@@ -373,27 +373,40 @@ ReadResult readGedcom(std::string_view bytes) {
     }
   }
 
+  // Programs that write UTF-8 under an old header saying ANSEL or ASCII are
+  // common; real ANSEL text (a diacritic before an ASCII letter) is never
+  // well-formed UTF-8, so such bytes are taken for what they are.
+  if ((decoder == Decoder::kAnsel || decoder == Decoder::kAscii) && !isAscii(text) && isValidUtf8(text)) {
+    doc.problems.push_back({0, "the header says CHAR " + excerpt(head.charName, 30) +
+                                   ", but the text is UTF-8; it is read as UTF-8"});
+    decoder = Decoder::kUtf8;
+    doc.encoding = Encoding::kUtf8;
+  }
+
   // Lines whose bytes do not fit the character set are still read; one note
   // tells where the first was and how many there were.
   long firstOddLine = 0, oddLines = 0;
-  auto decode = [&](std::string_view raw, long lineNumber) -> std::string {
+  auto decodeText = [&](std::string_view raw, bool& odd) -> std::string {
     if (isAscii(raw)) return std::string(raw);
-    bool odd = false;
-    std::string out;
     switch (decoder) {
-      case Decoder::kUtf8: out = utf8OrWindows1252(raw, &odd); break;
-      case Decoder::kAnsel: out = anselToUtf8(raw, &odd); break;
-      case Decoder::kWindows1252: out = windows1252ToUtf8(raw); break;
-      case Decoder::kCp437: out = cp437TextToUtf8(raw); break;
-      case Decoder::kAscii:
-        odd = true;
-        out = windows1252ToUtf8(raw);
-        break;
+      case Decoder::kUtf8: return utf8OrWindows1252(raw, &odd);
+      case Decoder::kAnsel: return anselToUtf8(raw, &odd);
+      case Decoder::kWindows1252: return windows1252ToUtf8(raw);
+      case Decoder::kCp437: return cp437TextToUtf8(raw);
+      case Decoder::kAscii: odd = true; return windows1252ToUtf8(raw);
     }
-    if (odd) {
-      if (oddLines++ == 0) firstOddLine = lineNumber;
-    }
+    return std::string(raw);
+  };
+  auto decode = [&](std::string_view raw, long lineNumber) -> std::string {
+    bool odd = false;
+    std::string out = decodeText(raw, odd);
+    if (odd && oddLines++ == 0) firstOddLine = lineNumber;
     return out;
+  };
+  // The front of a line for a message; its cut may fall inside a character.
+  auto shown = [&](std::string_view line) {
+    bool ignored = false;
+    return excerpt(decodeText(line.substr(0, 200), ignored), 40);
   };
 
   LineCursor cursor(text);
@@ -426,7 +439,7 @@ ReadResult readGedcom(std::string_view bytes) {
       continue;
     }
     if (!parsed) {
-      doc.problems.push_back({number, "not a GEDCOM line: " + excerpt(decode(line.substr(0, 200), number), 40)});
+      doc.problems.push_back({number, "not a GEDCOM line: " + shown(line)});
       continue;
     }
     std::string tag = upperAscii(decode(p.tag, number));
@@ -444,11 +457,6 @@ ReadResult readGedcom(std::string_view bytes) {
       n.line = number;
       open.push_back(&n);
       openLevels.push_back(0);
-      continue;
-    }
-    if (open.empty()) {
-      // Only after a trailer-less gap; kept out of the tree.
-      doc.problems.push_back({number, "a line with no record above it: " + excerpt(decode(line.substr(0, 200), number), 40)});
       continue;
     }
     while (openLevels.back() >= p.level) {
@@ -486,7 +494,7 @@ ReadResult readGedcom(std::string_view bytes) {
   if (!trailer) {
     const Node& last = doc.records.back();
     doc.problems.push_back({lastNumber, "the file ends without its trailer (0 TRLR): it may have been cut short, and the last record (" +
-                                            last.tag + (last.xref.empty() ? "" : " @" + last.xref + "@") + " at line " +
+                                            excerpt(last.tag, 20) + (last.xref.empty() ? "" : " @" + excerpt(last.xref, 20) + "@") + " at line " +
                                             std::to_string(last.line) + ") may be incomplete"});
   }
   std::stable_sort(doc.problems.begin(), doc.problems.end(),

@@ -60,12 +60,13 @@ const Spans kOptionPages = {{617, 623}, {781, 804}, {808, 832}, {837, 848}, {983
 const Spans kFirstTimeInstructions = {{655, 676}};
 const Spans kEmptyDatabaseInstructions = {{679, 696}};
 const Spans kInformationPages = {{610, 616}, {913, 935}};
+const Spans kGedcomProgram = {{1101, 1130}};  // RWGED5
 
 const std::vector<const Spans*> kAllRoles = {
     &kStartUp, &kMenuStatus, &kMenuLabels, &kAnswerLetters, &kMonthNames, &kCaptions, &kFamilyPrompts,
     &kNameWords, &kNoteFilePrefix, &kRelationshipLabels, &kPrinterSetUp, &kPrinterTestPage, &kBackup,
     &kDataFiles, &kFileViewer, &kOptionQuestions, &kOptionPages, &kFirstTimeInstructions,
-    &kEmptyDatabaseInstructions, &kInformationPages};
+    &kEmptyDatabaseInstructions, &kInformationPages, &kGedcomProgram};
 
 bool in(const Spans& spans, int n) {
   return std::any_of(spans.begin(), spans.end(), [n](const Span& s) { return n >= s.first && n <= s.last; });

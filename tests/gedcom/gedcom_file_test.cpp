@@ -83,6 +83,8 @@ TEST(GedcomRead, EveryCharacterSetGivesTheSameUtf8) {
       {"CHAR ASCII but Windows-1252 bytes", person("1 CHAR ASCII\r\n", "\xC9lise /M\xFCller/"), Encoding::kAscii,
        "not ASCII"},
       {"unknown CHAR", person("1 CHAR EBCDIC\r\n", want), Encoding::kUtf8, "does not know"},
+      {"CHAR ANSEL over UTF-8 bytes", person("1 CHAR ANSEL\r\n", want), Encoding::kUtf8, "the text is UTF-8"},
+      {"CHAR ASCII over UTF-8 bytes", person("1 CHAR ASCII\r\n", want), Encoding::kUtf8, "the text is UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
