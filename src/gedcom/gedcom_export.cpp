@@ -76,12 +76,11 @@ struct Exporter {
       Node& second = n.add("NAME", utf8Of(p.get(PersonRecord::secondName)));
       second.add("TYPE", kSecondNameType);
     }
+    // Every person gets a SEX line: a blank field is as unknown as "?".
     const std::string sex = common::trim(p.get(PersonRecord::sex));
-    if (!sex.empty()) {
-      const bool male = sex == common::trim(s.msg(32)) || sex == "1";
-      const bool female = !male && (sex == common::trim(s.msg(33)) || sex == "2");
-      n.add("SEX", male ? "M" : female ? "F" : "U");
-    }
+    const bool male = !sex.empty() && (sex == common::trim(s.msg(32)) || sex == "1");
+    const bool female = !sex.empty() && !male && (sex == common::trim(s.msg(33)) || sex == "2");
+    n.add("SEX", male ? "M" : female ? "F" : "U");
     for (int e = 1; e <= 5; ++e)
       event(n, personEventTag(captions.personEvents[e - 1]), p.get(PersonRecord::eventDate(e)),
             p.get(PersonRecord::eventLocation(e)), p.get(PersonRecord::source(e)), p.get(PersonRecord::sourceDetail(e)));

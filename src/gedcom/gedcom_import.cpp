@@ -537,6 +537,8 @@ struct Importer {
   void person(size_t i) {
     const Node* rec = indis[i];
     PersonRecord r = entry::emptyPersonRecord();
+    // A person without SEX is of unknown sex: the screens take "?", not a blank.
+    r.set(PersonRecord::sex, "?");
     int names = 0;
     bool cited = false;
     std::array<bool, 5> filled{};

@@ -83,6 +83,8 @@ TEST(GedcomImport, TakesWhatFitsAndLogsTheRest) {
   EXPECT_EQ(rig.person(4).get(PersonRecord::parentsMarriage), 1u);
   EXPECT_EQ(rig.person(4).get(PersonRecord::relationship1), " ");
   EXPECT_EQ(jean.get(PersonRecord::parentsMarriage), 0u);
+  // No SEX line: unknown, which the screens show without a complaint.
+  EXPECT_EQ(rig.person(3).get(PersonRecord::sex), "?");
 
   const std::vector<std::string> log = rig.logLines("IN.LOG");
   EXPECT_EQ(r.notTaken, log.size());
