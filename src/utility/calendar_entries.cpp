@@ -109,10 +109,11 @@ std::optional<MonthDay> readAsTyped(const entry::DateRules& rules, const std::st
   size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if (!isDigit(c) && !isLetter(c) && c != '?' && c != '_') {
+    if (c == ' ' || c == ',' || c == '.' || c == '/' || c == '-') {
       ++i;
       continue;
     }
+    if (!isDigit(c) && !isLetter(c) && c != '?' && c != '_') return std::nullopt;
     size_t end = i;
     while (end < text.size() && (isDigit(text[end]) || isLetter(text[end]) || text[end] == '?' || text[end] == '_'))
       ++end;
@@ -265,7 +266,7 @@ std::string coupleText(const NameRules& rules, std::string_view husband, std::st
   int roomA = std::min(static_cast<int>(a.size()), std::max(room - static_cast<int>(b.size()), half));
   const int roomB = room - roomA;
   const std::string sa = plainName(rules, a, roomA), sb = plainName(rules, b, roomB);
-  return fitText(sa + joiner + sb, kTextWidth);
+  return trimRight(fitText(sa + joiner + sb, kTextWidth));
 }
 
 MadeEntries CalendarMaker::make(store::RecordStore& s, const CalendarChoice& choice) const {
