@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <unordered_map>
 
 #include "common/text.h"
 #include "common/whole_file.h"
@@ -271,25 +270,28 @@ std::string coupleText(const NameRules& rules, std::string_view husband, std::st
 
 MadeEntries CalendarMaker::make(store::RecordStore& s, const CalendarChoice& choice) const {
   MadeEntries made;
-  // What an anniversary needs of each spouse (of every person: a marriage
-  // may name one whose own record forgot it).
-  struct Spouse {
-    std::string name;
-    bool died = false;
-  };
-  std::unordered_map<uint32_t, Spouse> spouses;
+  // What an anniversary needs of each spouse, kept for every person (a
+  // marriage may name one whose own record forgot it), in number order as
+  // the walk reads them; the names are made short only for the couples.
+  std::vector<uint32_t> numbers;
+  std::string names;  // 40 characters a person
+  std::vector<char> died;
 
   const int personStatus = walkByNumber(s, store::DataFile::Person, [&] {
     ++made.persons;
     const PersonRecord& p = s.person;
     const uint32_t number = p.get(PersonRecord::number);
-    const bool died = !trim(p.get(PersonRecord::eventDate(3))).empty();
-    const std::string name = p.get(PersonRecord::name);
-    if (choice.anniversaries) spouses[number] = Spouse{givenAndSurname(names_, name), died};
-    if (!choice.birthdays || (died && !choice.withDeathDate)) return;
-    const std::optional<MonthDay> day = calendarDay(dates_, p.get(PersonRecord::eventDate(1)));
+    const bool dead = PersonRecord::eventDate(3).view(p.data()).find_first_not_of(' ') != std::string_view::npos;
+    if (choice.anniversaries) {
+      numbers.push_back(number);
+      names += PersonRecord::name.view(p.data());
+      died.push_back(dead ? 1 : 0);
+    }
+    if (!choice.birthdays || (dead && !choice.withDeathDate)) return;
+    const std::optional<MonthDay> day = calendarDay(dates_, PersonRecord::eventDate(1).view(p.data()));
     if (!day) return;
-    made.entries.push_back({plainName(names_, name, static_cast<int>(kTextWidth)), number, *day});
+    made.entries.push_back({plainName(names_, PersonRecord::name.view(p.data()), static_cast<int>(kTextWidth)),
+                            number, *day});
     ++made.birthdays;
   });
   if (personStatus != 0) {
@@ -301,18 +303,23 @@ MadeEntries CalendarMaker::make(store::RecordStore& s, const CalendarChoice& cho
   const int marriageStatus = walkByNumber(s, store::DataFile::Marriage, [&] {
     ++made.marriages;
     const MarriageRecord& m = s.marriage;
-    const std::optional<MonthDay> day = calendarDay(dates_, m.get(MarriageRecord::eventDate(1)));
+    const std::optional<MonthDay> day = calendarDay(dates_, MarriageRecord::eventDate(1).view(m.data()));
     if (!day) return;
-    auto spouse = [&](uint32_t n) -> const Spouse* {
-      if (n == 0) return nullptr;
-      auto it = spouses.find(n);
-      return it == spouses.end() ? nullptr : &it->second;
+    // The index of a person among those read, or -1.
+    auto find = [&](uint32_t n) -> long {
+      if (n == 0) return -1;
+      auto it = std::lower_bound(numbers.begin(), numbers.end(), n);
+      return it != numbers.end() && *it == n ? static_cast<long>(it - numbers.begin()) : -1;
     };
-    const Spouse* husband = spouse(m.get(MarriageRecord::husband));
-    const Spouse* wife = spouse(m.get(MarriageRecord::wife));
-    if (!husband && !wife) return;
-    if (!choice.withDeathDate && ((husband && husband->died) || (wife && wife->died))) return;
-    made.entries.push_back({coupleText(names_, husband ? husband->name : "", wife ? wife->name : ""), 0, *day});
+    const long husband = find(m.get(MarriageRecord::husband)), wife = find(m.get(MarriageRecord::wife));
+    if (husband < 0 && wife < 0) return;
+    if (!choice.withDeathDate && ((husband >= 0 && died[static_cast<size_t>(husband)]) ||
+                                  (wife >= 0 && died[static_cast<size_t>(wife)])))
+      return;
+    auto shortName = [&](long i) {
+      return i < 0 ? std::string() : givenAndSurname(names_, std::string_view(names).substr(static_cast<size_t>(i) * kTextWidth, kTextWidth));
+    };
+    made.entries.push_back({coupleText(names_, shortName(husband), shortName(wife)), 0, *day});
     ++made.anniversaries;
   });
   made.readFailure = marriageStatus;
