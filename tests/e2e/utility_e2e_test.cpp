@@ -67,5 +67,17 @@ TEST(UtilitiesEndToEnd, StopEndsToDosWithTheDestinationBlanked) {
   EXPECT_EQ(readFile(f.folder.file("RWOPTION.DT5"))[1975], ' ');
 }
 
+TEST(UtilitiesEndToEnd, ALanguageFileWithoutItsTextsAsksForANewerOne) {
+  TempFolder folder("util_oldlang");
+  {
+    std::ofstream out(folder.file("LANGUAGE.RW5"), std::ios::binary);
+    for (int i = 1; i <= 991; ++i) out << "message " << i << "\r\n";
+  }
+  ProgramRun run = runScripted("RWUTIL5", folder, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.lastScreen().find("You need a newer version of the language file."), std::string::npos)
+      << run.lastScreen();
+}
+
 }  // namespace
 }  // namespace rw::e2e
