@@ -20,7 +20,7 @@ using entry::testing::EntryRig;
 using store::MarriageRecord;
 using store::PersonRecord;
 
-struct PersonSpec {
+struct PersonFields {
   uint32_t number;
   std::string name;
   std::string birth;   // event 1
@@ -28,7 +28,7 @@ struct PersonSpec {
   std::string christening;  // event 2
 };
 
-inline void addPerson(store::RecordStore& st, const PersonSpec& p, std::initializer_list<uint32_t> marriages = {},
+inline void addPerson(store::RecordStore& st, const PersonFields& p, std::initializer_list<uint32_t> marriages = {},
                       uint32_t parents = 0) {
   st.person = entry::emptyPersonRecord();
   st.person.set(PersonRecord::name, p.name);
