@@ -61,7 +61,7 @@ TEST(CalendarDay, ReadsEveryFormOfTheDateEntryAndTypedDatesWithDayAndMonth) {
       {1, "ABT 15-MAR-1850", 0, 0},
       {0, "abt 15 Mar 1850", 0, 0},
       {1, "15-___-1850", 0, 0},
-      {3, "??/15/1850", 0, 0},
+      {3, "\?\?/15/1850", 0, 0},
       {1, "31-FEB-1850", 0, 0},
       {0, "30/02/1850", 0, 0},
       {0, "13/14/1850", 0, 0},
@@ -119,7 +119,7 @@ struct BirthFileTest : ::testing::Test {
     addPerson(st, {9, "Ida Typed", "June 7th 1850"});
     addPerson(st, {10, "Ulla Dots", "25.12.1850"});
     addPerson(st, {11, "Bad Day", "31-FEB-1850"});
-    addPerson(st, {12, "Quentin Mark", "??/15/1850"});
+    addPerson(st, {12, "Quentin Mark", "\?\?/15/1850"});
     addPerson(st, {1234567, "Eve Far", "1850-12-25"});
     addMarriage(st, 1, 1, 2, "1875-06-20");
     addMarriage(st, 2, 7, 5, " 9-JUN-1880");

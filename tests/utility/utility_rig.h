@@ -23,9 +23,9 @@ using store::PersonRecord;
 struct PersonFields {
   uint32_t number;
   std::string name;
-  std::string birth;   // event 1
-  std::string death;   // event 3
-  std::string christening;  // event 2
+  std::string birth = {};        // event 1
+  std::string death = {};        // event 3
+  std::string christening = {};  // event 2
 };
 
 inline void addPerson(store::RecordStore& st, const PersonFields& p, std::initializer_list<uint32_t> marriages = {},
