@@ -172,12 +172,18 @@ std::optional<MonthDay> readAsTyped(const entry::DateRules& rules, const std::st
 std::optional<MonthDay> calendarDay(const entry::DateRules& rules, std::string_view stored) {
   const std::string text = fitText(stored, entry::kDateWidth);
   if (trim(text).empty()) return std::nullopt;
-  // The current format first: it decides between the two forms that look
-  // alike (month-day-year and day-month-year with dashes).
-  std::vector<int> formats{rules.format};
-  for (int f = 1; f <= 11; ++f)
-    if (f != rules.format) formats.push_back(f);
-  for (int f : formats) {
+  // The current format first; then the others, of the two that look alike
+  // (month-day-year and day-month-year with dashes) the one whose order the
+  // current format shares.
+  static constexpr std::array<int, 11> kMonthFirst{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  static constexpr std::array<int, 11> kDayFirst{1, 2, 3, 9, 5, 6, 7, 8, 4, 10, 11};
+  std::array<int, 12> formats{};
+  formats[0] = rules.format;
+  const auto& rest = dayFirstFormat(rules.format) ? kDayFirst : kMonthFirst;
+  std::copy(rest.begin(), rest.end(), formats.begin() + 1);
+  for (size_t i = 0; i < formats.size(); ++i) {
+    const int f = formats[i];
+    if (f < 1 || f > 11 || (i > 0 && f == rules.format)) continue;
     if (!hasShapeOf(text, f)) continue;
     entry::DateRules r = rules;
     r.format = f;

@@ -81,6 +81,45 @@ TEST(CalendarDay, ReadsEveryFormOfTheDateEntryAndTypedDatesWithDayAndMonth) {
   }
 }
 
+// Every day of the year typed as digits and with slashes in every format,
+// with either Month option, read back under every format the options may
+// have now.  Day and month in the dashed forms of formats 4 (month first)
+// and 9 (day first) look alike while the day is 12 or less: those are read
+// in the order the format now follows.
+TEST(CalendarDay, EveryDayTheDateEntryStoresReadsBack) {
+  static const int kDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  for (int monthOption : {0, 1})
+    for (int stored = 1; stored <= 11; ++stored) {
+      common::Options o;
+      o.dateFormat = stored;
+      o.month = monthOption;
+      common::MessageTable msg(1000);
+      const entry::DateRules rules = entry::dateRules(o, "JanFebMarAprMayJunJulAugSepOctNovDec", msg);
+      for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= kDays[m]; ++d) {
+          const bool dayFirst = stored >= 7 && stored <= 9, yearFirst = stored >= 10;
+          const std::string digits = yearFirst ? "1850" + two(m) + two(d) : dayFirst ? two(d) + two(m) + "1850"
+                                                                                     : two(m) + two(d) + "1850";
+          std::vector<std::string> typed{digits};
+          if (!yearFirst)
+            typed.push_back(std::to_string(dayFirst ? d : m) + "/" + std::to_string(dayFirst ? m : d) + "/1850");
+          for (const std::string& t : typed) {
+            const std::string text = entry::convertDate(rules, t).text;
+            for (int now = 0; now <= 11; ++now) {
+              const bool nowDayFirst = now >= 7 && now <= 9;
+              if ((stored == 4 || stored == 9) && now != stored && d <= 12 && nowDayFirst != (stored == 9)) continue;
+              entry::DateRules read = rules;
+              read.format = now;
+              const std::optional<MonthDay> got = calendarDay(read, text);
+              ASSERT_TRUE(got && *got == (MonthDay{m, d}))
+                  << "\"" << text << "\" stored in format " << stored << ", read in format " << now;
+            }
+          }
+        }
+    }
+}
+
 TEST(CoupleNames, GivenNameAndSurnameShortenedSoTheCoupleFits) {
   common::MessageTable msg(1000);
   common::Options options;
