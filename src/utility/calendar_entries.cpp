@@ -296,8 +296,9 @@ MadeEntries CalendarMaker::make(store::RecordStore& s, const CalendarChoice& cho
     if (!choice.birthdays || (dead && !choice.withDeathDate)) return;
     const std::optional<MonthDay> day = calendarDay(dates_, PersonRecord::eventDate(1).view(p.data()));
     if (!day) return;
-    made.entries.push_back({plainName(names_, PersonRecord::name.view(p.data()), static_cast<int>(kTextWidth)),
-                            number, *day});
+    std::string text = plainName(names_, PersonRecord::name.view(p.data()), static_cast<int>(kTextWidth));
+    if (text.empty()) return;  // nothing to show in the cell
+    made.entries.push_back({std::move(text), number, *day});
     ++made.birthdays;
   });
   if (personStatus != 0) {

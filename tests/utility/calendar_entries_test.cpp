@@ -159,6 +159,7 @@ struct BirthFileTest : ::testing::Test {
     addPerson(st, {10, "Ulla Dots", "25.12.1850"});
     addPerson(st, {11, "Bad Day", "31-FEB-1850"});
     addPerson(st, {12, "Quentin Mark", "\?\?/15/1850"});
+    addPerson(st, {13, "", "15-MAR-1850"});
     addPerson(st, {1234567, "Eve Far", "1850-12-25"});
     addMarriage(st, 1, 1, 2, "1875-06-20");
     addMarriage(st, 2, 7, 5, " 9-JUN-1880");
@@ -183,7 +184,7 @@ TEST_F(BirthFileTest, LinesInTheCalendarColumnsForEachChoice) {
                     widowed = line("Otto Old & Dora Wells", "     0", "0609");
   MadeEntries made;
   EXPECT_EQ(make({true, true, true}, &made), john + mary + otto + ida + ulla + eve + couple + widowed);
-  EXPECT_EQ(made.persons, 12u);
+  EXPECT_EQ(made.persons, 13u);
   EXPECT_EQ(made.marriages, 4u);
   EXPECT_EQ(made.birthdays, 6u);
   EXPECT_EQ(made.anniversaries, 2u);
