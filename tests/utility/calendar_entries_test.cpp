@@ -193,6 +193,17 @@ TEST_F(BirthFileTest, LinesInTheCalendarColumnsForEachChoice) {
   EXPECT_EQ(make({true, false, true}), john + mary + otto + ida + ulla + eve);
 }
 
+TEST_F(BirthFileTest, TheProgramsQuestionsChooseTheEntries) {
+  // No birthdays; anniversaries and the dead left as offered.  Esc then
+  // declines the calendar, if one is installed to be offered.
+  rig.keys("N{Enter}{Enter}{Esc}");
+  common::DosLanguageFiles files(rig.s->dos());
+  UtilityProgram(*rig.s, files).calendar();
+  std::ifstream in(rig.folder / "DATA" / "BIRTH2.DTA", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}),
+            line("John Smith & Mary Jones", "     0", "0620") + line("Otto Old & Dora Wells", "     0", "0609"));
+}
+
 TEST_F(BirthFileTest, WrittenWholeOrNotAtAll) {
   const std::string path = (rig.folder / "DATA" / "BIRTH2.DTA").string();
   const CalendarMaker maker(entry::dateRules(*rig.s), nameRules(rig.s->msg, rig.s->options));
