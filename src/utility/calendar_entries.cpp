@@ -24,7 +24,10 @@ constexpr size_t kTextWidth = 40;
 constexpr uint32_t kLargestShownNumber = 999999;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// Month names of other languages hold code page 437 letters ("F\x82v").
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 128;
+}
 
 bool validDay(int month, int day) {
   static constexpr std::array<int, 13> kDays{0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

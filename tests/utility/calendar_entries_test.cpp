@@ -79,6 +79,12 @@ TEST(CalendarDay, ReadsEveryFormOfTheDateEntryAndTypedDatesWithDayAndMonth) {
       EXPECT_EQ(*got, (MonthDay{c.month, c.day})) << "format " << c.format << " \"" << c.stored << "\"";
     }
   }
+  // Month names of another language, with a code page 437 letter.
+  entry::DateRules french = rulesFor(8);
+  french.monthNames = "JanF\x82vMarAvrMaiJunJulAo\x96SepOctNovD\x82" "c";
+  EXPECT_EQ(calendarDay(french, "15 F\x82v 1850"), (MonthDay{2, 15}));
+  EXPECT_EQ(calendarDay(french, "15 f\x82vrier 1850"), (MonthDay{2, 15}));
+  EXPECT_EQ(calendarDay(french, "1 ao\x96t"), (MonthDay{8, 1}));
 }
 
 // Every day of the year typed as digits and with slashes in every format,
