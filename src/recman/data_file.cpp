@@ -637,4 +637,18 @@ Status DataFile::uniqueValues(int key, uint32_t& count) {
   return Status::Success;
 }
 
+Status DataFile::integrityCheck(std::vector<std::string>& problems, int limit) {
+  problems.clear();
+  Statement st;
+  int rc = st.prepare(db_, "PRAGMA " + schema_ + ".integrity_check(" + std::to_string(limit > 0 ? limit : 1) + ")");
+  if (rc != SQLITE_OK) return statusFromSqlite(rc);
+  Using use(st);
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    const std::string line = text ? text : "";
+    if (line != "ok") problems.push_back(line);
+  }
+  return rc == SQLITE_DONE ? Status::Success : statusFromSqlite(rc);
+}
+
 }  // namespace rw::recman

@@ -152,6 +152,10 @@ class DataFile {
 
   Status recordCount(uint32_t& count);
   Status uniqueValues(int key, uint32_t& count);
+  // SQLite's own check of this file's pages and indexes: what it found
+  // wrong (at most `limit` lines), nothing when the file is sound.  Reads
+  // only.
+  Status integrityCheck(std::vector<std::string>& problems, int limit);
 
  private:
   struct KeyStatements {

@@ -310,6 +310,14 @@ Status RecordManager::definitionOf(const PositionBlock& pos, FileDefinition& out
   return Status::Success;
 }
 
+Status RecordManager::integrityOf(const PositionBlock& pos, std::vector<std::string>& problems, int limit) {
+  problems.clear();
+  if (!active_) return Status::ManagerInactive;
+  const Handle* h = handleOf(pos);
+  if (!h) return Status::FileNotOpen;
+  return h->file->data->integrityCheck(problems, limit);
+}
+
 Status RecordManager::recordFromCaller(const Handle& h, const Call& c, size_t& length) const {
   const FileDefinition& def = h.file->data->definition();
   length = c.dataLen;

@@ -71,6 +71,10 @@ class RecordManager {
   // the record and key counts a stat call works out (they read the whole
   // file); FileNotOpen when the block names no open file.
   Status definitionOf(const PositionBlock& pos, FileDefinition& out);
+  // The storage's own consistency check of the file a position block has
+  // open (pages, indexes); `problems` is empty when the file is sound.
+  // Changes nothing.
+  Status integrityOf(const PositionBlock& pos, std::vector<std::string>& problems, int limit = 20);
 
   // After the stop operation every call answers ManagerInactive until the
   // manager is started again (as the resident program had to be reloaded).

@@ -60,13 +60,14 @@ const Spans kOptionPages = {{617, 623}, {781, 804}, {808, 832}, {837, 848}, {983
 const Spans kFirstTimeInstructions = {{655, 676}};
 const Spans kEmptyDatabaseInstructions = {{679, 696}};
 const Spans kInformationPages = {{610, 616}, {913, 935}};
+const Spans kUtilities = {{1001, 1054}, {1060, 1060}};  // RWUTIL5
 const Spans kGedcomProgram = {{1101, 1130}};  // RWGED5
 
 const std::vector<const Spans*> kAllRoles = {
     &kStartUp, &kMenuStatus, &kMenuLabels, &kAnswerLetters, &kMonthNames, &kCaptions, &kFamilyPrompts,
     &kNameWords, &kNoteFilePrefix, &kRelationshipLabels, &kPrinterSetUp, &kPrinterTestPage, &kBackup,
     &kDataFiles, &kFileViewer, &kOptionQuestions, &kOptionPages, &kFirstTimeInstructions,
-    &kEmptyDatabaseInstructions, &kInformationPages, &kGedcomProgram};
+    &kEmptyDatabaseInstructions, &kInformationPages, &kUtilities, &kGedcomProgram};
 
 bool in(const Spans& spans, int n) {
   return std::any_of(spans.begin(), spans.end(), [n](const Span& s) { return n >= s.first && n <= s.last; });
@@ -451,6 +452,57 @@ TEST_F(OptionPages, TextsLeaveThePromptsFree) {
   EXPECT_EQ(rowText(2, 25)->at(77), ' ') << "page 2 prompt at row 25, column 78";
   EXPECT_TRUE(allBlank(columns(*rowText(2, 24), 61, 78))) << "page 2 shows message 848 at row 24, column 61";
   for (int n : {617, 618, 619, 620, 621, 622, 623, 988, 989}) EXPECT_LE(msg(n).size(), 78u) << "message " << n;
+}
+
+// RWUTIL5's texts: where they stand, the letters it compares, and the
+// values it puts into them.
+TEST_F(LanguageRw5, UtilityTextsFitAndKeepTheirPlaceholders) {
+  const std::vector<Fit> fits = {
+      {{1001}, 1, 78, "menu title, centred on row 2"},
+      {{1002, 1003, 1004, 1005}, 1, 48, "menu items inside the frame from column 18"},
+      {{1006}, 1, 58, "row 17 from column 18, before the answer"},
+      {{1007}, 1, 78, "row 25 from column 2"},
+      {{1008}, 1, 50, "row 20 from column 30"},
+      {{1009}, 1, 1, "the stop letter"},
+      {{1010, 1014, 1017, 1018, 1021}, 1, 79, "one row from column 1"},
+      {{1011, 1012, 1013}, 1, 68, "question before the answer at column 70"},
+      {{1016}, 1, 76, "row 12 before a one-character answer"},
+      {{1027}, 1, 77, "row 25 after a blank"},
+      {{1028}, 1, 56, "row 25 from column 2, before the 21-character file name"},
+  };
+  for (const Fit& f : fits)
+    for (int n : f.messages) {
+      EXPECT_GE(msg(n).size(), f.min) << "message " << n << ": " << f.where;
+      EXPECT_LE(msg(n).size(), f.max) << "message " << n << " \"" << msg(n) << "\": " << f.where;
+    }
+  // The menu answers: the digits 1 to 3 and the stop letter, each named first.
+  const std::string stop = msg(1009);
+  EXPECT_TRUE(stop.size() == 1 && stop[0] >= 'A' && stop[0] <= 'Z') << stop;
+  EXPECT_EQ(msg(1002).substr(0, 1), "1");
+  EXPECT_EQ(msg(1003).substr(0, 1), "2");
+  EXPECT_EQ(msg(1004).substr(0, 1), "3");
+  EXPECT_EQ(msg(1005).substr(0, 1), stop);
+  // Every value the program puts in has its place, and no place is left empty.
+  struct Values {
+    std::vector<int> messages;
+    int count;
+  };
+  const std::vector<Values> values = {
+      {{1015}, 3}, {{1019, 1022}, 2}, {{1020, 1025, 1029, 1031, 1037}, 1}, {{1023}, 6}, {{1024}, 5},
+      {{1030}, 2}, {{1032, 1034, 1035}, 2}, {{1033, 1036}, 3}, {{1060}, 2},
+  };
+  for (const Values& v : values)
+    for (int n : v.messages) {
+      for (int k = 1; k <= 9; ++k) {
+        const bool has = msg(n).find("%" + std::to_string(k)) != std::string::npos;
+        EXPECT_EQ(has, k <= v.count) << "message " << n << " \"" << msg(n) << "\" and %" << k;
+      }
+    }
+  for (int n = 1038; n <= 1054; ++n) {
+    EXPECT_NE(msg(n).find("%1"), std::string::npos) << "message " << n;
+    EXPECT_NE(msg(n).find("%2"), std::string::npos) << "message " << n;
+    EXPECT_EQ(msg(n).find("%3"), std::string::npos) << "message " << n;
+  }
 }
 
 }  // namespace
