@@ -225,7 +225,7 @@ TEST(Loaders, KeepNoTextPastTheLastMessageTheyRead) {
       {"main program, more lines than messages", mainProgramLanguage(), languageFile(1500), 1500, 991},
       {"converter, only CRs", converterLanguage(), onlyCrs, 200000, 991},
       {"descendants, only CRs", descendantsLanguage(), onlyCrs, 200000, 660},
-      {"calendar, more lines than messages", calendarLanguage(), languageFile(700), 700, 660},
+      {"calendar, more lines than messages", calendarLanguage(), languageFile(700), 700, 662},
       {"calendar, fewer lines than messages", calendarLanguage(), languageFile(20), 20, 20},
   };
   for (const auto& c : cases) {

@@ -40,9 +40,11 @@ TEST(UtilitiesEndToEnd, CalendarEntriesHandedToTheCalendarAndBackToTheMainProgra
   // A couple married on 14 February 1920, typed in the family entry screen.
   const std::string couple = "CJohn Smith{Enter}{F10}Mary Jones{Enter}{F10}02141920{Enter}Boston{F10}{F6}{F10}{Enter}";
   // F9: the screen; the utilities' calendar item with every entry, Enter
-  // starts RWCAL5: type 1, February 1920 on the screen, then back.
+  // starts RWCAL5: type 1, February 1920 on the screen (M: the page moves to
+  // the right, where the 14th is a Saturday), then back.
   const std::string utilities = "{F9}U1{Enter}{Enter}{Enter}{Enter}";
-  const std::string calendar = "1{Enter}1920{Enter}2{Enter}{Snap}{Enter}{Enter}";
+  // The calendar takes waiting keys while it reads its entries (Esc stops it): the wait lets them arrive later.
+  const std::string calendar = "1{Enter}1920{Enter}2{Enter}{Wait 1}M{Snap}{Enter}{Enter}";
   ProgramRun run = runScripted("RW5MAIN", f.folder, kFirstStart + couple + utilities + calendar + "{Snap}Q");
   EXPECT_EQ(run.exitCode, 0) << run.lastScreen();
   EXPECT_EQ(readFile(f.folder.file("BIRTH2.DTA")),
