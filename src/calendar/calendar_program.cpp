@@ -336,20 +336,29 @@ CalendarProgram::Flow CalendarProgram::fill(CalendarPage& page, int month) {
     return Flow::kEndRun;
   }
   common::TextLineReader lines(file.value, 256);
+  const FillFlow flow = fillPage(
+      page, month, lines, names_,
+      [this] { return s_.machine.keyWaiting() && s_.machine.waitKey().ch == machine::ascii::kEsc; },
+      [&](const BirthEntry& entry) {
+        s_.machine.beep();
+        con.locate(24, 1);
+        con.print(trimRight(s_.msg(m::kNoRoom)) + " " + entry.text);
+        s_.machine.waitSeconds(2);
+        con.locate(24, 1);
+        con.print(blanks(79));
+      });
+  return flow == FillFlow::kEscape ? Flow::kEscape : Flow::kGoOn;
+}
+
+FillFlow fillPage(CalendarPage& page, int month, common::TextLineReader& lines, const common::NameFitter& names,
+                  const std::function<bool()>& escape, const std::function<void(const BirthEntry&)>& noRoom) {
   while (auto line = lines.next()) {
-    if (s_.machine.keyWaiting() && s_.machine.waitKey().ch == machine::ascii::kEsc) return Flow::kEscape;
+    if (escape && escape()) return FillFlow::kEscape;
     const auto entry = readBirthLine(line->text);
     if (!entry || entry->month != month) continue;
-    if (page.place(*entry, names_) == CalendarPage::Placed::kNoRoom) {
-      s_.machine.beep();
-      con.locate(24, 1);
-      con.print(trimRight(s_.msg(m::kNoRoom)) + " " + entry->text);
-      s_.machine.waitSeconds(2);
-      con.locate(24, 1);
-      con.print(blanks(79));
-    }
+    if (page.place(*entry, names) == CalendarPage::Placed::kNoRoom && noRoom) noRoom(*entry);
   }
-  return Flow::kGoOn;
+  return FillFlow::kDone;
 }
 
 CalendarProgram::Flow CalendarProgram::view(const CalendarPage& page) {

@@ -16,6 +16,7 @@
 #include "common/name_fit.h"
 #include "common/report_destination.h"
 #include "common/report_output.h"
+#include "common/text_file.h"
 #include "session/session.h"
 
 namespace rw::calendar {
@@ -65,6 +66,13 @@ class CalendarProgram {
   common::NameFitter names_;
   GlyphTable glyphs_;
 };
+
+// Fills a page from the lines of BIRTH2.DTA: the entries of its month in file
+// order.  `escape` is asked before each line and ends the filling when it
+// answers true (kEscape); `noRoom` hears of each entry that found no room.
+enum class FillFlow { kDone, kEscape };
+FillFlow fillPage(CalendarPage& page, int month, common::TextLineReader& lines, const common::NameFitter& names,
+                  const std::function<bool()>& escape, const std::function<void(const BirthEntry&)>& noRoom);
 
 // The text printing of one month (top lines, the title with its printer
 // codes, the rows of the page, a form feed); `escape` is asked before each

@@ -9,6 +9,7 @@
 
 #include "calendar/birth_file.h"
 #include "calendar/calendar_page.h"
+#include "calendar/calendar_program.h"
 #include "common/text_file.h"
 #include "fuzz_scratch.h"
 #include "machine/dosfs.h"
@@ -39,12 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto f = dos.open("BIRTH2.DTA", machine::OpenMode::kInput);
   if (!f.ok()) std::abort();
   common::TextLineReader lines(f.value, 256);
-  while (auto line = lines.next()) {
-    const auto e = calendar::readBirthLine(line->text);
-    if (!e) continue;
-    if (e->month < 1 || e->month > 12 || e->day < 1 || e->day > 31 || e->text.size() > 40) std::abort();
-    if (e->month == month) page.place(*e, names);
-  }
+  calendar::fillPage(page, month, lines, names, {}, [&](const calendar::BirthEntry& e) {
+    if (e.month != month || e.day < 1 || e.day > 31 || e.text.size() > 40) std::abort();
+  });
   const int width = page.pageWidth();
   for (int r = 1; r <= page.lastRow(); ++r) {
     const std::string& row = page.row(r);
