@@ -29,9 +29,13 @@ std::string_view columns(std::string_view line, size_t first, size_t last) {
 }
 }  // namespace
 
+int birthLineMonth(std::string_view line) {
+  return static_cast<int>(std::clamp<int64_t>(fieldNumber(columns(line, 50, 51)), -1, 99));
+}
+
 std::optional<BirthEntry> readBirthLine(std::string_view line) {
   BirthEntry e;
-  e.month = static_cast<int>(std::clamp<int64_t>(fieldNumber(columns(line, 50, 51)), -1, 99));
+  e.month = birthLineMonth(line);
   e.day = static_cast<int>(std::clamp<int64_t>(fieldNumber(columns(line, 52, 53)), -1, 99));
   if (e.month < 1 || e.month > 12 || e.day < 1 || e.day > 31) return std::nullopt;
   e.number = fieldNumber(columns(line, 41, 46));

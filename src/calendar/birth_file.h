@@ -25,6 +25,9 @@ struct BirthEntry {
 // blanks: they would be printer commands on paper.
 std::optional<BirthEntry> readBirthLine(std::string_view line);
 
+// The month of a line (columns 50-51), read alone; 0 when there is none.
+int birthLineMonth(std::string_view line);
+
 // A number field the way the old programs read them: leading blanks, an
 // optional sign, the digits up to the first other character; 0 when none.
 int64_t fieldNumber(std::string_view field);

@@ -354,6 +354,8 @@ FillFlow fillPage(CalendarPage& page, int month, common::TextLineReader& lines, 
                   const std::function<bool()>& escape, const std::function<void(const BirthEntry&)>& noRoom) {
   while (auto line = lines.next()) {
     if (escape && escape()) return FillFlow::kEscape;
+    // Most lines are of other months: only the month is read of them.
+    if (birthLineMonth(line->text) != month) continue;
     const auto entry = readBirthLine(line->text);
     if (!entry || entry->month != month) continue;
     if (page.place(*entry, names) == CalendarPage::Placed::kNoRoom && noRoom) noRoom(*entry);

@@ -26,11 +26,30 @@ std::optional<TextLine> TextLineReader::next() {
   bool any = false;
   while (true) {
     if (at_ >= buffer_.size() && !fill()) break;
-    const char c = buffer_[at_++];
     if (skipLf_) {
       skipLf_ = false;
-      if (c == '\n') continue;
+      if (buffer_[at_] == '\n') {
+        ++at_;
+        continue;
+      }
     }
+    // The run of plain bytes up to the next line end (or Ctrl-Z) is taken
+    // at once: files of a hundred thousand lines are read many times over.
+    const char* begin = buffer_.data() + at_;
+    const char* end = buffer_.data() + buffer_.size();
+    const char* stop = begin;
+    while (stop < end && *stop != '\r' && *stop != '\n' && *stop != kCtrlZ) ++stop;
+    if (stop > begin) {
+      any = true;
+      const size_t run = static_cast<size_t>(stop - begin);
+      const size_t room = keep_ > line.text.size() ? keep_ - line.text.size() : 0;
+      line.text.append(begin, std::min(run, room));
+      if (run > room) line.longer = true;
+      at_ += run;
+    }
+    if (stop == end) continue;
+    const char c = *stop;
+    ++at_;
     if (c == kCtrlZ) {
       ended_ = true;
       buffer_.clear();
@@ -38,15 +57,8 @@ std::optional<TextLine> TextLineReader::next() {
       break;
     }
     any = true;
-    if (c == '\r') {
-      skipLf_ = true;
-      return line;
-    }
-    if (c == '\n') return line;
-    if (line.text.size() < keep_)
-      line.text.push_back(c);
-    else
-      line.longer = true;
+    if (c == '\r') skipLf_ = true;
+    return line;
   }
   if (!any) return std::nullopt;
   return line;

@@ -460,7 +460,11 @@ Status RecordManager::get(Op op, Call& c) {
       if (cur.keyPath < 0 || !cur.onKey) return Status::InvalidPositioning;
       if (key != cur.keyPath) return Status::DifferentKeyNumber;
       const bool next = op == Op::GetNext;
-      s = d.seek(key, next ? Seek::SameAfter : Seek::SameBefore, &cur.key, cur.rowid, found_);
+      // Only a key with duplicates can have more records under the same
+      // value; for a unique key the first look would always come back empty.
+      s = def.keys[static_cast<size_t>(key)].duplicates
+              ? d.seek(key, next ? Seek::SameAfter : Seek::SameBefore, &cur.key, cur.rowid, found_)
+              : Status::KeyNotFound;
       if (s == Status::KeyNotFound)
         s = d.seek(key, next ? Seek::Greater : Seek::Less, &cur.key, 0, found_);
       if (s == Status::KeyNotFound) s = Status::EndOfFile;

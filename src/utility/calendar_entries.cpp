@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 #include "common/text.h"
 #include "common/whole_file.h"
@@ -184,33 +185,46 @@ std::optional<MonthDay> calendarDay(const entry::DateRules& rules, std::string_v
   formats[0] = rules.format;
   const auto& rest = dayFirstFormat(rules.format) ? kDayFirst : kMonthFirst;
   std::copy(rest.begin(), rest.end(), formats.begin() + 1);
+  // Rules of another format are made only when a date needs them: most
+  // dates are in the current one, and a copy costs more than the reading.
+  std::optional<entry::DateRules> other;
   for (size_t i = 0; i < formats.size(); ++i) {
     const int f = formats[i];
     if (f < 1 || f > 11 || (i > 0 && f == rules.format)) continue;
     if (!hasShapeOf(text, f)) continue;
-    entry::DateRules r = rules;
-    r.format = f;
-    const entry::DateParts p = entry::readDateParts(r, text);
+    if (f != rules.format && !other) other = rules;
+    if (other) other->format = f;
+    const entry::DateParts p = entry::readDateParts(f == rules.format ? rules : *other, text);
     if (validDay(p.month, p.day)) return MonthDay{p.month, p.day};
   }
   return readAsTyped(rules, text);
 }
 
-std::string entryLine(const CalendarEntry& e) {
-  auto two = [](int n) {
-    std::string s = std::to_string(std::clamp(n, 0, 99));
-    return s.size() < 2 ? "0" + s : s;
-  };
+namespace {
+// The line of an entry added to `out`: one pass, no pieces made on the way
+// (a file has a line for every person).
+void appendEntryLine(std::string& out, const CalendarEntry& e) {
+  const size_t text = std::min(e.text.size(), kTextWidth);
+  out.append(e.text, 0, text);
+  out.append(kTextWidth - text, ' ');
   const uint32_t shown = e.number <= kLargestShownNumber ? e.number : 0;
-  std::string number = std::to_string(shown);
-  number = std::string(6 - number.size(), ' ') + number;
-  return fitText(e.text, kTextWidth) + number + "   " + two(e.date.month) + two(e.date.day) + "\r\n";
+  char tail[24];
+  std::snprintf(tail, sizeof tail, "%6u   %02d%02d\r\n", shown, std::clamp(e.date.month, 0, 99),
+                std::clamp(e.date.day, 0, 99));
+  out += tail;
+}
+}  // namespace
+
+std::string entryLine(const CalendarEntry& e) {
+  std::string out;
+  appendEntryLine(out, e);
+  return out;
 }
 
 std::string birthFileBytes(const std::vector<CalendarEntry>& entries) {
   std::string out;
   out.reserve(entries.size() * 55);
-  for (const CalendarEntry& e : entries) out += entryLine(e);
+  for (const CalendarEntry& e : entries) appendEntryLine(out, e);
   return out;
 }
 
@@ -229,6 +243,11 @@ NameRules nameRules(const common::MessageTable& msg, const common::Options& opti
 namespace {
 
 std::string plainName(const NameRules& rules, std::string_view name, int width) {
+  const std::string_view head = name.substr(0, std::min(name.size(), static_cast<size_t>(width)));
+  const bool marked = (!rules.last1.empty() && name.find(rules.last1) != std::string_view::npos) ||
+                      (!rules.last2.empty() && name.find(rules.last2) != std::string_view::npos);
+  // Without surname markers the fitting of a name that fits changes nothing.
+  if (!marked && name.size() <= static_cast<size_t>(width)) return trimRight(head);
   // The fitting may leave the two blanks of the markers it took out past the width.
   return trimRight(fitText(trimRight(rules.fitter.fit(name, width)), static_cast<size_t>(width)));
 }
