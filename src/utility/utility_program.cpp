@@ -74,7 +74,10 @@ std::vector<std::string> checkReportLines(const common::MessageTable& msg, const
   std::vector<std::string> counts;
   for (uint32_t n : r.records) counts.push_back(std::to_string(n));
   counts.push_back(std::to_string(r.problems));
-  wrapInto(lines, fillIn(msg(r.problems == 0 ? msgno::kSummaryClean : msgno::kSummaryProblems), counts), kReportWidth);
+  const int summary = r.problems == 0   ? msgno::kSummaryClean
+                      : r.problems == 1 ? msgno::kSummaryOneProblem
+                                        : msgno::kSummaryProblems;
+  wrapInto(lines, fillIn(msg(summary), counts), kReportWidth);
   wrapInto(lines, msg(msgno::kNothingChanged), kReportWidth);
   return lines;
 }

@@ -24,7 +24,8 @@ constexpr int kChoice = 1006, kMenuHelp = 1007, kReturning = 1008, kStopLetter =
 constexpr int kCalendarTitle = 1010, kAskBirthdays = 1011, kAskAnniversaries = 1012, kAskDeceased = 1013;
 constexpr int kReading = 1014, kWritten = 1015, kStartCalendar = 1016, kStartingCalendar = 1017;
 constexpr int kNoCalendarProgram = 1018, kNotWritten = 1019, kReadFailed = 1020;
-constexpr int kChecking = 1021, kCheckHeading = 1022, kSummaryProblems = 1023, kSummaryClean = 1024;
+constexpr int kChecking = 1021, kCheckHeading = 1022, kSummaryProblems = 1023, kSummaryClean = 1024,
+              kSummaryOneProblem = 1055;
 constexpr int kMoreProblems = 1025, kNothingChanged = 1026;
 constexpr int kViewerHelp = 1027, kReportFileName = 1028, kReportWritten = 1029;
 // 1030 .. 1030 + Finding::kCount - 1: the findings of the check.

@@ -60,7 +60,7 @@ const Spans kOptionPages = {{617, 623}, {781, 804}, {808, 832}, {837, 848}, {983
 const Spans kFirstTimeInstructions = {{655, 676}};
 const Spans kEmptyDatabaseInstructions = {{679, 696}};
 const Spans kInformationPages = {{610, 616}, {913, 935}};
-const Spans kUtilities = {{1001, 1054}, {1060, 1060}};  // RWUTIL5
+const Spans kUtilities = {{1001, 1055}, {1060, 1060}};  // RWUTIL5
 const Spans kGedcomProgram = {{1101, 1130}};  // RWGED5
 
 const std::vector<const Spans*> kAllRoles = {
@@ -488,7 +488,7 @@ TEST_F(LanguageRw5, UtilityTextsFitAndKeepTheirPlaceholders) {
     int count;
   };
   const std::vector<Values> values = {
-      {{1015}, 3}, {{1019, 1022}, 2}, {{1020, 1025, 1029, 1031, 1037}, 1}, {{1023}, 6}, {{1024}, 5},
+      {{1015}, 3}, {{1019, 1022}, 2}, {{1020, 1025, 1029, 1031, 1037}, 1}, {{1023}, 6}, {{1024, 1055}, 5},
       {{1030}, 2}, {{1032, 1034, 1035}, 2}, {{1033, 1036}, 3}, {{1060}, 2},
   };
   for (const Values& v : values)

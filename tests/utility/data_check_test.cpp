@@ -56,6 +56,7 @@ common::MessageTable reportMessages() {
   msg.set(1023, "%1 persons, %2 marriages, %3 places, %4 sources, %5 addresses; %6 problems.");
   msg.set(1024, "%1 persons, %2 marriages, %3 places, %4 sources, %5 addresses; no problems.");
   msg.set(1026, "Nothing was changed.");
+  msg.set(1055, "%1 persons, %2 marriages, %3 places, %4 sources, %5 addresses; 1 problem.");
   msg.set(1030, "%1: %2 records, sound.");
   msg.set(1052, "Marriage %1 lists child %2, but that person names other parents.");
   return msg;
@@ -123,6 +124,10 @@ TEST(DataCheck, NamesEveryOneSidedAndDanglingLink) {
             lines.end());
   EXPECT_EQ(lines.back(), "Nothing was changed.");
   EXPECT_EQ(lines[lines.size() - 2], "7 persons, 3 marriages, 1 places, 1 sources, 1 addresses; 9 problems.");
+  CheckResult one = r;
+  one.problems = 1;
+  const std::vector<std::string> single = checkReportLines(reportMessages(), one, "C:\\DATA\\", "07-MAY-1993");
+  EXPECT_EQ(single[single.size() - 2], "7 persons, 3 marriages, 1 places, 1 sources, 1 addresses; 1 problem.");
 }
 
 std::string bytesOf(const fs::path& p) {
