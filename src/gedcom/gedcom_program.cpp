@@ -8,6 +8,7 @@
 #include "fieldedit/alt_keys.h"
 #include "fieldedit/field_editor.h"
 #include "machine/cp437.h"
+#include "store/data_files.h"
 #include "store/name_code.h"
 
 namespace rw::gedcom {
@@ -98,6 +99,15 @@ void GedcomProgram::startUp() {
   // Import inserts records: the files are opened as the main program opens
   // them, and made when the user agrees.
   const store::NameCodeRules rules = store::nameCodeRules(s_.msg, s_.options.last1, s_.options.last2);
+  // A script that imports into a folder without any data files means a new
+  // data set: there is nobody to ask, so the files are made.  A folder with
+  // some of them is left to the questions of the open.
+  if (commandLine_.action == CommandLine::Action::kImport) {
+    bool none = true;
+    for (store::DataFile f : store::kDataFiles)
+      none = none && dos.existenceTest(s_.dataDirectory.file(std::string(store::fileName(f)))) != 0;
+    if (none) s_.data.store().profile.offerCreation = false;
+  }
   const store::OpenResult opened = s_.data.open(s_.dataDirectory, s_.today.stamp, rules);
   if (opened != store::OpenResult::kOpened && opened != store::OpenResult::kCreated) throw machine::ProgramExit{1};
 

@@ -46,8 +46,6 @@ CommandRun runCommand(const Folder& f, const std::string& arguments) {
   return r;
 }
 
-bool transferLinked() { return fs::exists(fs::path(RW_SOURCE_DIR) / "src/gedcom/gedcom_transfer.cpp"); }
-
 TEST(GedcomEndToEnd, TheMenuStartsItAndItHandsBack) {
   Folder f("ged_menu");
   // I on the main menu starts RWGED5; 3 goes back; the main program starts
@@ -72,7 +70,6 @@ TEST(GedcomEndToEnd, AWrongCommandLineSaysHowAndFails) {
 }
 
 TEST(GedcomEndToEnd, TortureFileImportedFromTheMenuThenExportedFromTheCommandLine) {
-  if (!transferLinked()) GTEST_SKIP() << "the GEDCOM transfer is not in this build yet";
   Folder f("ged_torture");
   f.copyFixture("TGC55C.ged");
   ProgramRun run = runScripted("RW5MAIN", f.folder,
@@ -91,6 +88,17 @@ TEST(GedcomEndToEnd, TortureFileImportedFromTheMenuThenExportedFromTheCommandLin
   EXPECT_EQ(text.rfind("0 HEAD", 0), 0u) << text.substr(0, 200);
   EXPECT_NE(text.find("Joseph Tag /Torture/"), std::string::npos);
   EXPECT_NE(text.find("0 TRLR"), std::string::npos);
+
+  // A script imports the export into a folder that has no data files yet:
+  // they are made, and the export from there is the same file.
+  Folder again("ged_again");
+  fs::copy_file(f.folder.file("RWOPTION.DT5"), again.folder.file("RWOPTION.DT5"));
+  fs::copy_file(f.folder.file("OUT.GED"), again.folder.file("OUT.GED"));
+  CommandRun imported = runCommand(again, "/I OUT.GED");
+  EXPECT_EQ(imported.exitCode, 0) << imported.out;
+  EXPECT_TRUE(fs::exists(again.folder.file("RWPERSON.DT5")));
+  EXPECT_EQ(runCommand(again, "/E AGAIN.GED").exitCode, 0);
+  EXPECT_EQ(readFile(again.folder.file("AGAIN.GED")), text);
 
   // A file that is not there: the reason on stdout and exit code 1.
   CommandRun missing = runCommand(f, "/i NOSUCH.GED");
