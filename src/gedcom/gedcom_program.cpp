@@ -226,7 +226,9 @@ TransferResult GedcomProgram::runTransfer(bool import, const std::string& file) 
   // The count is written each time; the terminal is brought up to date at
   // most once a clock tick, so that a transfer calling often is not slowed.
   uint32_t shownAt = s_.machine.ticks();
+  uint32_t shown = 0;
   Progress progress = [&](uint32_t done) {
+    shown = done;
     con.locate(10, 3 + static_cast<int>(working.size()));
     con.print(std::to_string(done) + " ");
     const uint32_t now = s_.machine.ticks();
@@ -236,7 +238,11 @@ TransferResult GedcomProgram::runTransfer(bool import, const std::string& file) 
     }
   };
   const TransferFunction& f = import ? importFunction : exportFunction;
-  return f(s_, file, progress);
+  const TransferResult r = f(s_, file, progress);
+  // A small file is done before the first count: the line ends with the records done.
+  const uint32_t done = r.persons + r.families + r.sources;
+  if (done > shown) progress(done);
+  return r;
 }
 
 std::vector<std::string> GedcomProgram::showResult(bool import, const std::string& file, const TransferResult& r) {
