@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "common/alt_key_file.h"
-#include "common/options_file.h"
 #include "common/report_file_name.h"
 #include "common/text.h"
 #include "common/text_file.h"
-#include "fieldedit/alt_keys.h"
+#include "session/program_start.h"
 
 namespace rw::calendar {
 
@@ -62,38 +60,12 @@ void CalendarProgram::showFor(int row, int col, const std::string& text, int sec
 
 void CalendarProgram::startUp() {
   auto& con = s_.con;
-  auto& dos = s_.dos();
-  s_.setDisplay(s_.machine.videoMode() == 7);
-  s_.monochrome = s_.machine.videoMode() == 7;
-  con.color(7, 0);
-  con.cls();
-  con.locate(8, 38);
-  con.print("RWCAL5");
+  session::showProgramName(s_, "RWCAL5");
   s_.msg = common::loadLanguageFile(con, languageFiles_, common::calendarLanguage(),
                                     [this] { s_.data.stopRecordManager(); });
-
-  if (common::optionsFileSize(dos) < 0) {
-    con.locate(24, 1);
-    con.print(s_.msg(m::kOptionsMissing));
-    while (s_.machine.waitKey().ch != machine::ascii::kEnter) {
-    }
-  }
-  if (common::optionsFileSize(dos) != static_cast<int64_t>(common::kOptionsFileSize) ||
-      !common::readOptionsFile(dos, s_.options)) {
-    s_.machine.beep();
-    con.locate(24, 1);
-    con.print("INVALID RWOPTION.DT5 FILE  -  RUN PROGRAM RW5 TO CREATE RWOPTION.DT5        ");
-    s_.machine.waitSeconds(2);
-    throw machine::ProgramExit{0};
-  }
-  std::string field(common::kDestinationFieldWidth, ' ');
-  if (auto f = dos.open(common::kOptionsFileName, machine::OpenMode::kInput); f.ok()) {
-    std::string bytes(common::kOptionsFileSize, ' ');
-    if (auto r = f.value.read(bytes.data(), bytes.size()); r.ok() && r.value == bytes.size())
-      field = bytes.substr(common::kDestinationByte, common::kDestinationFieldWidth);
-  }
-  destination_ = common::parseDestination(field, s_.options.outpt);
-  startingLetter_ = common::destinationLetter(destination_);
+  session::readOptionsOrEnd(
+      s_, "INVALID RWOPTION.DT5 FILE  -  RUN PROGRAM RW5 TO CREATE RWOPTION.DT5        ", m::kOptionsMissing);
+  destination_ = session::handedOverDestination(s_);
 
   const common::MonthAbbreviations months(s_.msg(common::kMonthAbbreviationsMessage), s_.options.month);
   s_.applyOptions(s_.msg(common::kMonthAbbreviationsMessage));
@@ -105,12 +77,7 @@ void CalendarProgram::startUp() {
   for (int n = 0; n < 12; ++n) words_.months[static_cast<size_t>(n)] = s_.msg(m::kFirstMonth + n);
   words_.moreBelow = s_.msg(m::kMoreBelow);
   names_ = common::NameFitter(s_.msg, s_.options);
-
-  s_.macros.fileName = s_.dataDirectory.file(common::kAltKeyFileName);
-  con.locate(25, 34);
-  con.print(s_.msg(m::kLoadingAltKeys) + blanks(15));
-  fieldedit::loadAltKeyMacros(dos, s_.macros);
-  s_.applyColours();
+  session::loadAltKeys(s_, m::kLoadingAltKeys);
 }
 
 int CalendarProgram::run() {
@@ -134,18 +101,8 @@ bool CalendarProgram::afterRun() {
 }
 
 void CalendarProgram::endProgram(bool toMainProgram) {
-  auto& con = s_.con;
-  auto& dos = s_.dos();
-  if (!toMainProgram) {
-    s_.data.stopRecordManager();
-    common::writeOptionsByte(dos, common::kDestinationByte, ' ');
-    throw machine::ProgramExit{0};
-  }
-  con.locate(20, 30);
-  con.print(s_.msg(m::kReturning));
-  const char letter = common::destinationLetter(destination_);
-  if (letter != startingLetter_) common::writeOptionsByte(dos, common::kDestinationByte, letter);
-  if (!s_.machine.handOver("RW5MAIN")) throw machine::ProgramExit{0};
+  // The calendar never changes the destination: the letter goes back as it came.
+  session::leaveProgram(s_, toMainProgram, m::kReturning, destination_, destination_);
 }
 
 std::string CalendarProgram::ask(const std::string& prompt, size_t width) {

@@ -60,7 +60,6 @@ class CalendarProgram {
   session::Session& s_;
   common::LanguageFileAccess& languageFiles_;
   common::Destination destination_ = common::Destination::kScreen;
-  char startingLetter_ = ' ';
   std::string defaultFileName_;
   PageWords words_;
   common::NameFitter names_;

@@ -9,6 +9,7 @@
 #include "fieldedit/alt_keys.h"
 #include "fieldedit/field_editor.h"
 #include "lookup/person_search.h"
+#include "session/program_start.h"
 #include "store/name_code.h"
 
 namespace rw::descend {
@@ -74,39 +75,12 @@ void DescendantsProgram::showFor(int row, int col, const std::string& text, int 
 
 void DescendantsProgram::startUp() {
   auto& con = s_.con;
-  auto& dos = s_.dos();
-  s_.setDisplay(s_.machine.videoMode() == 7);
-  s_.monochrome = s_.machine.videoMode() == 7;
-  con.color(7, 0);
-  con.cls();
-  con.locate(8, 38);
-  con.print("RWDESC5");
+  session::showProgramName(s_, "RWDESC5");
   s_.msg = common::loadLanguageFile(con, languageFiles_, common::descendantsLanguage(),
                                     [this] { s_.data.stopRecordManager(); });
-
-  if (common::optionsFileSize(dos) < 0) {
-    con.locate(24, 1);
-    con.print(s_.msg(m::kOptionsMissing));
-    while (s_.machine.waitKey().ch != machine::ascii::kEnter) {
-    }
-  }
-  if (common::optionsFileSize(dos) != static_cast<int64_t>(common::kOptionsFileSize) ||
-      !common::readOptionsFile(dos, s_.options)) {
-    s_.machine.beep();
-    con.locate(24, 1);
-    con.print("INVALID RWOPTION.DT5 FILE  -  RUN RW5 ");
-    s_.machine.waitSeconds(2);
-    throw machine::ProgramExit{0};
-  }
-  // The letter the main program left in bytes 1976..1978.
-  std::string field(common::kDestinationFieldWidth, ' ');
-  if (auto f = dos.open(common::kOptionsFileName, machine::OpenMode::kInput); f.ok()) {
-    std::string bytes(common::kOptionsFileSize, ' ');
-    if (auto r = f.value.read(bytes.data(), bytes.size()); r.ok() && r.value == bytes.size())
-      field = bytes.substr(common::kDestinationByte, common::kDestinationFieldWidth);
-  }
-  destination_ = common::parseDestination(field, s_.options.outpt);
-  startingLetter_ = common::destinationLetter(destination_);
+  session::readOptionsOrEnd(s_, "INVALID RWOPTION.DT5 FILE  -  RUN RW5 ", m::kOptionsMissing);
+  destination_ = session::handedOverDestination(s_);
+  handedOver_ = destination_;
 
   const common::MonthAbbreviations months(s_.msg(common::kMonthAbbreviationsMessage), s_.options.month);
   s_.applyOptions(s_.msg(common::kMonthAbbreviationsMessage));
@@ -119,12 +93,7 @@ void DescendantsProgram::startUp() {
   const store::OpenResult opened = s_.data.open(s_.dataDirectory, s_.today.stamp, rules);
   if (opened != store::OpenResult::kOpened) throw machine::ProgramExit{0};
   lastPerson_ = store::getLastPerson(s_.data.store()) == 0 ? s_.data.store().xcode : 0;
-
-  s_.macros.fileName = s_.dataDirectory.file(common::kAltKeyFileName);
-  con.locate(25, 34);
-  con.print(s_.msg(m::kLoadingAltKeys) + blanks(15));
-  fieldedit::loadAltKeyMacros(dos, s_.macros);
-  s_.applyColours();
+  session::loadAltKeys(s_, m::kLoadingAltKeys);
 }
 
 int DescendantsProgram::run() {
@@ -165,23 +134,7 @@ bool DescendantsProgram::afterReport() {
 }
 
 void DescendantsProgram::endProgram(bool toMainProgram) {
-  auto& con = s_.con;
-  auto& dos = s_.dos();
-  s_.data.close();
-  if (!toMainProgram) {
-    s_.data.stopRecordManager();
-    for (int r = 22; r <= 24; ++r) {
-      con.locate(r, 1);
-      con.print(blanks(80));
-    }
-    common::writeOptionsByte(dos, common::kDestinationByte, ' ');
-    throw machine::ProgramExit{0};
-  }
-  con.locate(20, 30);
-  con.print(s_.msg(m::kReturning));
-  const char letter = common::destinationLetter(destination_);
-  if (letter != startingLetter_) common::writeOptionsByte(dos, common::kDestinationByte, letter);
-  if (!s_.machine.handOver("RW5MAIN")) throw machine::ProgramExit{0};
+  session::leaveProgram(s_, toMainProgram, m::kReturning, destination_, handedOver_);
 }
 
 void DescendantsProgram::readRelationFile() {

@@ -35,7 +35,6 @@ class DescendantsProgram {
   uint32_t chooseByName(const std::string& typed, int exitCode);
 
   common::Destination destination() const { return destination_; }
-  char startingLetter() const { return startingLetter_; }
 
  private:
   // Asks a person at (row, col) by number or by name; a number that names
@@ -56,7 +55,7 @@ class DescendantsProgram {
   session::Session& s_;
   common::LanguageFileAccess& languageFiles_;
   common::Destination destination_ = common::Destination::kScreen;
-  char startingLetter_ = ' ';
+  common::Destination handedOver_ = common::Destination::kScreen;  // as the main program left it
   std::string headerDate_;
   std::string defaultFileName_;
   uint32_t lastPerson_ = 0;

@@ -8,6 +8,7 @@
 #include "fieldedit/alt_keys.h"
 #include "fieldedit/field_editor.h"
 #include "machine/cp437.h"
+#include "session/program_start.h"
 #include "store/data_files.h"
 #include "store/name_code.h"
 
@@ -77,21 +78,10 @@ GedcomProgram::GedcomProgram(session::Session& s, common::LanguageFileAccess& la
 void GedcomProgram::startUp() {
   auto& con = s_.con;
   auto& dos = s_.dos();
-  s_.setDisplay(s_.machine.videoMode() == 7);
-  con.color(7, 0);
-  con.cls();
-  con.locate(8, 38);
-  con.print("RWGED5");
+  session::showProgramName(s_, "RWGED5");
   s_.msg = common::loadLanguageFile(con, languageFiles_, common::gedcomLanguage(),
                                     [this] { s_.data.stopRecordManager(); });
-  if (common::optionsFileSize(dos) != static_cast<int64_t>(common::kOptionsFileSize) ||
-      !common::readOptionsFile(dos, s_.options)) {
-    s_.machine.beep();
-    con.locate(24, 1);
-    con.print("INVALID RWOPTION.DT5 FILE  -  RUN RW5 ");
-    s_.machine.waitSeconds(2);
-    throw machine::ProgramExit{1};
-  }
+  session::readOptionsOrEnd(s_, "INVALID RWOPTION.DT5 FILE  -  RUN RW5 ", 0, 1);
   s_.applyOptions(s_.msg(m::kMonthNames));
   con.locate(25, 2);
   con.print(trimRight(s_.msg(m::kDataPathCaption)) + " " + s_.dataDirectory.path());
@@ -111,11 +101,7 @@ void GedcomProgram::startUp() {
   const store::OpenResult opened = s_.data.open(s_.dataDirectory, s_.today.stamp, rules);
   if (opened != store::OpenResult::kOpened && opened != store::OpenResult::kCreated) throw machine::ProgramExit{1};
 
-  s_.macros.fileName = s_.dataDirectory.file(common::kAltKeyFileName);
-  con.locate(25, 34);
-  con.print(s_.msg(m::kLoadingMacros) + blanks(15));
-  fieldedit::loadAltKeyMacros(dos, s_.macros);
-  s_.applyColours();
+  session::loadAltKeys(s_, m::kLoadingMacros);
 }
 
 int GedcomProgram::run() {
@@ -310,18 +296,8 @@ int GedcomProgram::commandLineTransfer() {
 }
 
 void GedcomProgram::endProgram(bool toMainProgram) {
-  auto& con = s_.con;
-  s_.data.close();
-  if (toMainProgram) {
-    con.locate(20, 30);
-    con.print(trimRight(s_.msg(m::kReturning)));
-    s_.machine.refresh();
-    s_.machine.handOver("RW5MAIN");
-    throw machine::ProgramExit{0};
-  }
-  s_.data.stopRecordManager();
-  common::writeOptionsByte(s_.dos(), common::kDestinationByte, ' ');
-  throw machine::ProgramExit{0};
+  const common::Destination d = session::handedOverDestination(s_);
+  session::leaveProgram(s_, toMainProgram, m::kReturning, d, d);
 }
 
 int runGedcomProgram(machine::Machine& m, const CommandLine& commandLine) {

@@ -10,6 +10,7 @@
 #include "entry/dates.h"
 #include "fieldedit/alt_keys.h"
 #include "fieldedit/field_editor.h"
+#include "session/program_start.h"
 #include "store/name_code.h"
 
 namespace rw::utility {
@@ -93,12 +94,7 @@ void UtilityProgram::say(int row, const std::string& text, int seconds) {
 
 void UtilityProgram::startUp() {
   auto& con = s_.con;
-  auto& dos = s_.dos();
-  s_.setDisplay(s_.machine.videoMode() == 7);
-  con.color(7, 0);
-  con.cls();
-  con.locate(8, 38);
-  con.print("RWUTIL5");
+  session::showProgramName(s_, "RWUTIL5");
   s_.msg = common::loadLanguageFile(con, languageFiles_, common::utilityLanguage(),
                                     [this] { s_.data.stopRecordManager(); });
   // A language file of an older version has the main program's texts but
@@ -109,14 +105,7 @@ void UtilityProgram::startUp() {
     s_.machine.waitSeconds(4);
     throw machine::ProgramExit{0};
   }
-  if (common::optionsFileSize(dos) != static_cast<int64_t>(common::kOptionsFileSize) ||
-      !common::readOptionsFile(dos, s_.options)) {
-    s_.machine.beep();
-    con.locate(24, 1);
-    con.print("INVALID RWOPTION.DT5 FILE  -  RUN RW5 ");
-    s_.machine.waitSeconds(2);
-    throw machine::ProgramExit{0};
-  }
+  session::readOptionsOrEnd(s_, "INVALID RWOPTION.DT5 FILE  -  RUN RW5 ");
   s_.applyOptions(s_.msg(msgno::kMonthNames));
   con.locate(25, 2);
   con.print(trimRight(s_.msg(7)) + " " + s_.dataDirectory.path());
@@ -128,11 +117,7 @@ void UtilityProgram::startUp() {
       opened != store::OpenResult::kPersonFileNotOpen)
     throw machine::ProgramExit{0};
 
-  s_.macros.fileName = s_.dataDirectory.file(common::kAltKeyFileName);
-  con.locate(25, 34);
-  con.print(s_.msg(9) + blanks(15));
-  fieldedit::loadAltKeyMacros(dos, s_.macros);
-  s_.applyColours();
+  session::loadAltKeys(s_, 9);
 }
 
 int UtilityProgram::run() {
@@ -186,20 +171,9 @@ bool UtilityProgram::menu() {
 }
 
 void UtilityProgram::endProgram(bool toMainProgram) {
-  auto& con = s_.con;
-  s_.data.close();
-  if (!toMainProgram) {
-    s_.data.stopRecordManager();
-    for (int r = 22; r <= 24; ++r) {
-      con.locate(r, 1);
-      con.print(blanks(80));
-    }
-    common::writeOptionsByte(s_.dos(), common::kDestinationByte, ' ');
-    throw machine::ProgramExit{0};
-  }
-  con.locate(20, 30);
-  con.print(s_.msg(msgno::kReturning));
-  if (!s_.machine.handOver("RW5MAIN")) throw machine::ProgramExit{0};
+  // The destination letter is the main program's business here: it goes back as it came.
+  const common::Destination d = session::handedOverDestination(s_);
+  session::leaveProgram(s_, toMainProgram, msgno::kReturning, d, d);
 }
 
 void UtilityProgram::calendar() {
