@@ -62,14 +62,7 @@ struct CalendarRig : store::test::StoreRig {
     common::DosLanguageFiles files(machine->dos());
     session::Session s(*machine, *console, store::descendantsStore());
     CalendarProgram program(s, files);
-    try {
-      return program.run();
-    } catch (const machine::ProgramExit& e) {
-      return e.code;
-    } catch (const machine::ScriptExhausted&) {
-      backend->dumpScreen(machine->screen(), "keys ran out");
-      return 3;
-    }
+    return runToEnd(program);
   }
 
   std::string screens() { return store::test::readHostFile(file("screens.txt")); }

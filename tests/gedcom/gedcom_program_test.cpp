@@ -65,14 +65,7 @@ struct ProgramRig : store::test::StoreRig {
     };
     program.exportFunction = fake(false);
     program.importFunction = fake(true);
-    try {
-      return program.run();
-    } catch (const machine::ProgramExit& e) {
-      return e.code;
-    } catch (const machine::ScriptExhausted&) {
-      backend->dumpScreen(machine->screen(), "keys ran out");
-      return 3;
-    }
+    return runToEnd(program);
   }
 
   std::string screens() { return store::test::readHostFile(file("screens.txt")); }

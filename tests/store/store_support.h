@@ -104,6 +104,20 @@ struct StoreRig {
     beepsBefore = backend->beeps();
   }
 
+  // Runs a program object to its end: its exit code, 3 when the scripted
+  // keys ran out (the screen it waited on goes into the dump file).
+  template <class Program>
+  int runToEnd(Program& program) {
+    try {
+      return program.run();
+    } catch (const machine::ProgramExit& e) {
+      return e.code;
+    } catch (const machine::ScriptExhausted&) {
+      backend->dumpScreen(machine->screen(), "keys ran out");
+      return 3;
+    }
+  }
+
   std::string row(int r) const { return common::trimRight(machine->screen().rowText(r)); }
   std::string screen() const { return machine->screen().text(); }
   // Whether the screen shows a text, also when it wrapped onto the next row.
