@@ -246,8 +246,8 @@ struct HeadFacts {
 };
 
 // A version number of GEDCOM 7 ("7", "7.0", "7.0.14"); the reader looks at the
-// file's line, the writer at the tree's value, and both must agree, so only a
-// short plain number counts.
+// file's VERS with its continuation lines, the writer at the tree's joined
+// value, and both must agree, so only a short plain number counts.
 bool isVersion7(std::string_view value) {
   if (value.size() > 32) return false;
   std::string t = trimmed(value);
@@ -260,7 +260,8 @@ HeadFacts scanHead(std::string_view text) {
   LineCursor cursor(text);
   std::string_view line;
   long number;
-  bool inHead = false, inGedc = false, gedcSeen = false, versSeen = false;
+  bool inHead = false, inGedc = false, gedcSeen = false, versSeen = false, inVers = false;
+  std::string versText;
   while (cursor.next(line, number)) {
     if (isBlankLine(line)) continue;
     LineParts p;
@@ -272,6 +273,13 @@ HeadFacts scanHead(std::string_view text) {
     }
     if (p.level == 0) break;
     std::string tag = upperAscii(p.tag);
+    // The version's own continuation lines belong to it: the writer may
+    // split a long value anywhere, and both sides must read the same number.
+    if (inVers && p.level == 3 && (tag == "CONC" || tag == "CONT")) {
+      versText += (tag == "CONT" ? "\n" : "") + std::string(p.value);
+      continue;
+    }
+    inVers = false;
     // The first GEDC and its first VERS count, as in the tree the writer
     // reads the version from.
     if (p.level == 1) {
@@ -279,11 +287,12 @@ HeadFacts scanHead(std::string_view text) {
       gedcSeen = gedcSeen || inGedc;
       if (tag == "CHAR") facts.charName = upperAscii(trimmed(p.value));
     } else if (p.level == 2 && inGedc && tag == "VERS" && !versSeen) {
-      facts.version = trimmed(p.value);
-      facts.version7 = isVersion7(p.value);
-      versSeen = true;
+      versText = std::string(p.value);
+      versSeen = inVers = true;
     }
   }
+  facts.version = trimmed(versText);
+  facts.version7 = versSeen && isVersion7(versText);
   return facts;
 }
 
@@ -615,7 +624,7 @@ std::string writeGedcom(const std::vector<Node>& records, std::string_view lineE
   bool version7 = false;
   if (!records.empty() && records.front().tag == "HEAD") {
     if (const Node* gedc = records.front().child("GEDC")) {
-      if (const Node* vers = gedc->child("VERS")) version7 = isVersion7(vers->value);
+      if (const Node* vers = gedc->child("VERS")) version7 = isVersion7(vers->text());
     }
   }
   std::string out;

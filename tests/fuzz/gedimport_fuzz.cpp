@@ -91,8 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(lists(st.marriage, n));
     }
   }
-  for (uint32_t mar = 1; mar <= r.families; ++mar) {
-    FUZZ_CHECK(store::getMarriageByNumber(st, mar) == 0);
+  // Marriages keep the numbers of their @F<n>@ names: they need not be 1..families.
+  uint32_t families = 0;
+  const uint32_t nextMarriage = s.data.nextMarriage();
+  for (uint32_t mar = 1; mar < nextMarriage; ++mar) {
+    if (store::getMarriageByNumber(st, mar) != 0) continue;
+    ++families;
     const MarriageRecord rec = st.marriage;
     for (const auto field : {MarriageRecord::husband, MarriageRecord::wife}) {
       const uint32_t partner = rec.get(field);
@@ -110,5 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  st.person.get(PersonRecord::secondParentsMarriage) == mar);
     }
   }
+  FUZZ_CHECK(families == r.families);
   return 0;
 }
