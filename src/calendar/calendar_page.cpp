@@ -65,14 +65,15 @@ int daysInMonth(int64_t year, int month) {
 }
 
 CalendarPage::CalendarPage(const Layout& layout, const PageWords& words, int64_t year, int month, bool onScreen)
-    : layout_(layout), moreBelow_(common::trimRight(words.moreBelow)), rows_(static_cast<size_t>(6 * layout.cellHeight + 6), std::string(kRowWidth, ' ')) {
+    : layout_(layout), moreBelow_(common::trimRight(words.moreBelow)), rows_(static_cast<size_t>(6 * layout.cellHeight + 6),
+            std::string(static_cast<size_t>(std::max(kRowWidth, 7 * layout.cellWidth + 1)), ' ')) {
   const int w = layout_.cellWidth, h = layout_.cellHeight;
   drawFrame();
 
   const std::string monthName = common::trimRight(words.months[static_cast<size_t>(month - 1)]);
   title_ = monthName + " " + " " + std::to_string(year);
   const int indent = std::max(0, pageWidth() / 2 - (static_cast<int>(monthName.size()) + 5) / 2);
-  put(2, indent + 1, title_, kRowWidth);
+  put(2, indent + 1, title_, rowWidth());
 
   std::string names(static_cast<size_t>((w - 16) / 2), ' ');
   for (const std::string& day : words.weekdays) {
@@ -81,13 +82,13 @@ CalendarPage::CalendarPage(const Layout& layout, const PageWords& words, int64_t
     names += std::string(before, ' ') + name + std::string(16 - before - name.size(), ' ');
     names += std::string(static_cast<size_t>(w - 16), ' ');
   }
-  put(4, 1, names, kRowWidth);
+  put(4, 1, names, rowWidth());
   if (onScreen) put(6, 2, monthName, pageWidth() - 1);
 
   const int days = daysInMonth(year, month);
   int week = 1, column = firstColumn(year, month);
   for (int day = 1; day <= days; ++day) {
-    put(6 + (week - 1) * h, w * column - 2, dayText(day), kRowWidth);
+    put(6 + (week - 1) * h, w * column - 2, dayText(day), rowWidth());
     if (++column > 7) {
       column = 1;
       ++week;
@@ -104,14 +105,14 @@ std::string CalendarPage::dayText(int day) const {
 void CalendarPage::put(int row, int col, const std::string& text, int lastCol) {
   if (row < 1 || row > static_cast<int>(rows_.size()) || col < 1) return;
   std::string& r = rows_[static_cast<size_t>(row - 1)];
-  lastCol = std::min(lastCol, kRowWidth);
+  lastCol = std::min(lastCol, rowWidth());
   for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= lastCol; ++i)
     r[static_cast<size_t>(col - 1) + i] = text[i];
 }
 
 bool CalendarPage::blankAt(int row, int col, int width) const {
   const std::string& r = rows_[static_cast<size_t>(row - 1)];
-  for (int c = col; c < col + width && c <= kRowWidth; ++c)
+  for (int c = col; c < col + width && c <= rowWidth(); ++c)
     if (r[static_cast<size_t>(c - 1)] != ' ') return false;
   return true;
 }
@@ -126,19 +127,19 @@ void CalendarPage::drawFrame() {
     }
     return s;
   };
-  put(5, 1, line(kTopLeft, kTeeDown, kTopRight, kHorizontal), kRowWidth);
-  for (int r = 6; r <= 6 * h + 4; ++r) put(r, 1, line(kVertical, kVertical, kVertical, ' '), kRowWidth);
-  for (int k = 1; k <= 5; ++k) put(k * h + 5, 1, line(kTeeRight, kCross, kTeeLeft, kHorizontal), kRowWidth);
-  put(6 * h + 5, 1, line(kBottomLeft, kTeeUp, kBottomRight, kHorizontal), kRowWidth);
+  put(5, 1, line(kTopLeft, kTeeDown, kTopRight, kHorizontal), rowWidth());
+  for (int r = 6; r <= 6 * h + 4; ++r) put(r, 1, line(kVertical, kVertical, kVertical, ' '), rowWidth());
+  for (int k = 1; k <= 5; ++k) put(k * h + 5, 1, line(kTeeRight, kCross, kTeeLeft, kHorizontal), rowWidth());
+  put(6 * h + 5, 1, line(kBottomLeft, kTeeUp, kBottomRight, kHorizontal), rowWidth());
 }
 
 void CalendarPage::openOverflowBox(int k) {
   const int w = layout_.cellWidth, h = layout_.cellHeight;
   const std::string blank(static_cast<size_t>(std::max(0, pageWidth() - k * w - 3)), ' ');
-  for (int r = 5 * h + 6; r <= 6 * h + 4; ++r) put(r, k * w + 2, blank, kRowWidth);
+  for (int r = 5 * h + 6; r <= 6 * h + 4; ++r) put(r, k * w + 2, blank, rowWidth());
   for (int c = k + 1; c <= 6; ++c) {
-    put(5 * h + 5, c * w + 1, std::string(1, kTeeUp), kRowWidth);
-    put(6 * h + 5, c * w + 1, std::string(1, kHorizontal), kRowWidth);
+    put(5 * h + 5, c * w + 1, std::string(1, kTeeUp), rowWidth());
+    put(6 * h + 5, c * w + 1, std::string(1, kHorizontal), rowWidth());
   }
   overflowColumn_ = k * w + 3;
 }

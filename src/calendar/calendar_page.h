@@ -5,7 +5,7 @@
 //
 //   CalendarPage page(layoutOfType(1), words, 1996, 2);
 //   for (const BirthEntry& e : entries) page.place(e, fitter);
-//   page.rows()  ... row r is rows()[r - 1], pageWidth() characters used of kRowWidth
+//   page.rows()  ... row r is rows()[r - 1], pageWidth() characters used of rowWidth()
 #pragma once
 
 #include <array>
@@ -18,7 +18,8 @@
 
 namespace rw::calendar {
 
-// Every page row has room for the widest page (7 cells of 40 + 1 + margin).
+// The width of a page's rows: room for the title and the cells of the usual
+// layouts; a page of wider cells (own layout, up to 40) gets rows of its width.
 constexpr int kRowWidth = 230;
 
 struct Layout {
@@ -69,6 +70,7 @@ class CalendarPage {
   const std::string& row(int r) const { return rows_[static_cast<size_t>(r - 1)]; }
   int lastRow() const { return 6 * layout_.cellHeight + 5; }
   int pageWidth() const { return 7 * layout_.cellWidth + 1; }
+  int rowWidth() const { return static_cast<int>(rows_.front().size()); }
   const Layout& layout() const { return layout_; }
   // The title as it stands in row 2, without its leading blanks.
   const std::string& title() const { return title_; }

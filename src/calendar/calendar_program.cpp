@@ -458,13 +458,13 @@ CalendarProgram::Flow CalendarProgram::printSideways(common::ReportOutput& out, 
 
 void spreadTitle(CalendarPage& page) {
   std::string& row = page.rows()[1];
-  row.assign(kRowWidth, ' ');
+  row.assign(static_cast<size_t>(page.rowWidth()), ' ');
   const std::string title = trim(page.title());
   int col = page.pageWidth() / 2 - static_cast<int>(title.size()) + 2;
   if (col % 2 == 0) --col;
   for (size_t i = 0; i < title.size(); ++i) {
     const int c = col + 2 * static_cast<int>(i);
-    if (c >= 1 && c <= kRowWidth) row[static_cast<size_t>(c - 1)] = title[i];
+    if (c >= 1 && c <= page.rowWidth()) row[static_cast<size_t>(c - 1)] = title[i];
   }
 }
 

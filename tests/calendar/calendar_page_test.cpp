@@ -125,6 +125,15 @@ TEST(CalendarPage, WhereEntriesCannotGo) {
         << "row " << r << " is written past the page";
 }
 
+TEST(CalendarPage, WidestOwnLayoutKeepsItsSaturdays) {
+  // Seven cells of 40 are wider than the usual rows: the page is not cut.
+  const CalendarPage page(ownLayout(4, 40, 0, 0), englishWords(), 1996, 2);
+  ASSERT_EQ(page.pageWidth(), 281);
+  EXPECT_EQ(page.row(5)[280], '\xBF');
+  EXPECT_EQ(page.row(page.lastRow())[280], '\xD9');
+  EXPECT_EQ(page.row(6).substr(277, 2), " 3") << "Saturday the 3rd";
+}
+
 TEST(BirthFile, LinesThatAreNoEntry) {
   struct Case {
     std::string line;

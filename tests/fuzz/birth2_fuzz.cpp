@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int width = page.pageWidth();
   for (int r = 1; r <= page.lastRow(); ++r) {
     const std::string& row = page.row(r);
-    if (static_cast<int>(row.size()) != calendar::kRowWidth) std::abort();
+    if (static_cast<int>(row.size()) != page.rowWidth() || page.rowWidth() < width) std::abort();
     if (row.find_first_not_of(' ', static_cast<size_t>(width)) != std::string::npos) std::abort();
     // The frame's left and right edges and every border row stay as drawn.
     if (r >= 5 && (row[0] != empty.row(r)[0] || row[static_cast<size_t>(width - 1)] != empty.row(r)[static_cast<size_t>(width - 1)]))
