@@ -542,8 +542,8 @@ class Writer {
     size_t start = 0;
     bool firstPiece = true;
     // The continuation of a CONT or CONC line stands beside it, so that the
-    // line above still joins all of it.
-    int contLevel = n.tag == "CONT" || n.tag == "CONC" ? level : level + 1;
+    // line above still joins all of it; a record so named has no line above.
+    int contLevel = level > 0 && (n.tag == "CONT" || n.tag == "CONC") ? level : level + 1;
     std::string contPrefix = std::to_string(contLevel) + " CONT";
     while (true) {
       size_t br = v.find_first_of("\r\n", start);
