@@ -452,6 +452,14 @@ ReadResult readGedcom(std::string_view bytes) {
       continue;
     }
     std::string tag = upperAscii(decode(p.tag, number));
+    // A tag is a word; one that decodes into something that would read as a
+    // cross-reference (ANSEL puts accents after their letter) is no line.
+    if (tag.empty() || tag.front() == '@' || std::any_of(tag.begin(), tag.end(), [](char c) {
+          return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
+        })) {
+      doc.problems.push_back({number, "not a GEDCOM line: " + shown(line)});
+      continue;
+    }
     if (p.level == 0) {
       open.clear();
       openLevels.clear();
