@@ -470,7 +470,7 @@ ReadResult readGedcom(std::string_view bytes) {
       Node& n = doc.records.emplace_back();
       n.tag = std::move(tag);
       n.xref = decode(p.xref, number);
-      n.value = decodeAts(decode(p.value, number), version7);
+      n.value = decode(p.value, number);
       n.line = number;
       open.push_back(&n);
       openLevels.push_back(0);
@@ -490,7 +490,7 @@ ReadResult readGedcom(std::string_view bytes) {
     n.level = parent.level + 1;
     n.tag = std::move(tag);
     n.xref = decode(p.xref, number);
-    n.value = decodeAts(decode(p.value, number), version7);
+    n.value = decode(p.value, number);
     n.line = number;
     open.push_back(&n);
     openLevels.push_back(p.level);
@@ -513,6 +513,25 @@ ReadResult readGedcom(std::string_view bytes) {
     doc.problems.push_back({lastNumber, "the file ends without its trailer (0 TRLR): it may have been cut short, and the last record (" +
                                             excerpt(last.tag, 20) + (last.xref.empty() ? "" : " @" + excerpt(last.xref, 20) + "@") + " at line " +
                                             std::to_string(last.line) + ") may be incomplete"});
+  }
+  // "@@" is read by the version the tree itself gives, the same way the
+  // writer decides how to write it; the header's lines alone can disagree
+  // (a VERS continued below lines that jump levels).
+  if (!doc.records.empty() && doc.records.front().tag == "HEAD") {
+    if (const Node* gedc = doc.records.front().child("GEDC")) {
+      if (const Node* vers = gedc->child("VERS")) {
+        doc.version = trimmed(vers->text());
+        version7 = isVersion7(vers->text());
+      }
+    }
+  }
+  std::vector<Node*> pending;
+  for (Node& r : doc.records) pending.push_back(&r);
+  while (!pending.empty()) {
+    Node* n = pending.back();
+    pending.pop_back();
+    if (n->value.find('@') != std::string::npos) n->value = decodeAts(n->value, version7);
+    for (Node& c : n->children) pending.push_back(&c);
   }
   std::stable_sort(doc.problems.begin(), doc.problems.end(),
                    [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
