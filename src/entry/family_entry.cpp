@@ -1074,6 +1074,8 @@ Go FamilyEntry::childName() {
     };
     s.editor.edit(name, hooks);
     prompt("");
+    // The last child's name stood here: the row's own captions come back whole.
+    clearRow(24);
     put(24, 2, caption(3, 776, 9), true);
     put(24, 12, child.p.idNumber, false);
     put(24, 28, caption(4, 777, 11), true);

@@ -415,18 +415,24 @@ TEST(FamilyEntryScreen, AChildSearchWithoutAMatchSaysWhatToDo) {
 }
 
 TEST(FamilyEntryScreen, TheChildRowsKeepTheirCaptionsUnderTheNumberAndTheHint) {
-  EntryScreenRig rig(std::string(kCouple) + "{Snap}Anna Smith{Enter}F{F10}{Snap}" + kLeave);
+  EntryScreenRig rig(std::string(kCouple) + "{Snap}Anna Smith{Enter}F{F10}{Snap}Ben Smith{Enter}{Snap}M{F10}" + kLeave);
   rig.s->msg.set(119, "Last child:");
   rig.s->msg.set(777, "Occupation");
   ASSERT_TRUE(rig.run());
   const auto snaps = rig.snaps();
-  ASSERT_EQ(snaps.size(), 2u);
-  for (size_t i = 0; i < snaps.size(); ++i) {
+  ASSERT_EQ(snaps.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) {
     const auto& snap = snaps[i];
     EXPECT_NE(snap.row(18).find("Child  " + std::to_string(i + 1) + ":"), std::string::npos) << snap.row(18);
     EXPECT_EQ(snap.row(24).find("pation"), std::string::npos) << snap.row(24);
   }
   EXPECT_NE(snaps[1].row(24).find("Last child:Anna Smith"), std::string::npos) << snaps[1].row(24);
+  // Once the next child's name is in, the hint is gone from the captions' row.
+  // (The ID caption is empty in this rig: columns 2 to 27 are all blank.)
+  const std::string row = snaps[2].row(24);
+  const size_t occupation = row.find("Occupation");
+  ASSERT_NE(occupation, std::string::npos) << row;
+  EXPECT_EQ(row.substr(occupation - 26, 26).find_first_not_of(' '), std::string::npos) << row;
 }
 
 TEST(FamilyEntryScreen, NotesShowWhoseTheyAreAndMarkTheBlock) {
