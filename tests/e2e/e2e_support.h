@@ -34,6 +34,18 @@ struct TempFolder {
   std::string file(const std::string& name) const { return (path / name).string(); }
 };
 
+// A fresh folder with the shipped language files, as ./rw5 gives a new user.
+struct ProgramFolder : TempFolder {
+  explicit ProgramFolder(const std::string& name) : TempFolder(name) {
+    for (const char* f : {"LANGUAGE.RW5", "LANGUAGE.RWC"}) fs::copy_file(fs::path(RW_DATA_DIR) / f, path / f);
+  }
+};
+
+// Keys of a first start of RW5MAIN up to its main menu: the missing-options
+// prompt, the colour and printer questions, the data directory, the offer to
+// create the data files, the empty-database words.
+inline const std::string kFirstStart = "{Enter}c{Enter}{Enter}{Enter}Y{Enter}C";
+
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});

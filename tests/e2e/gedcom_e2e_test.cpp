@@ -11,15 +11,9 @@
 namespace rw::e2e {
 namespace {
 
-// Keys of a first start of RW5MAIN up to its main menu (options written,
-// empty data files made in the folder).
-const std::string kFirstStart = "{Enter}c{Enter}{Enter}{Enter}Y{Enter}C";
-
 struct Folder {
-  TempFolder folder;
-  explicit Folder(const std::string& name) : folder(name) {
-    fs::copy_file(fs::path(RW_DATA_DIR) / "LANGUAGE.RW5", folder.path / "LANGUAGE.RW5");
-  }
+  ProgramFolder folder;
+  explicit Folder(const std::string& name) : folder(name) {}
   void copyFixture(const std::string& name) {
     fs::copy_file(fs::path(RW_FIXTURES) / "gedcom" / name, folder.path / name);
   }

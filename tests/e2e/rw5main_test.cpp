@@ -71,18 +71,9 @@ namespace {
 // A folder with the shipped language files and a first start done: options
 // written with colours, the data directory the folder itself.
 struct Prepared {
-  TempFolder folder;
-  explicit Prepared(const std::string& name) : folder(name) {
-    for (const char* f : {"LANGUAGE.RW5", "LANGUAGE.RWC"})
-      fs::copy_file(fs::path(RW_DATA_DIR) / f, folder.path / f);
-  }
+  ProgramFolder folder;
+  explicit Prepared(const std::string& name) : folder(name) {}
 };
-
-// Keys of a first start up to the main menu: the missing-options prompt, the
-// colour and printer questions, the data directory, the offer to create
-// the data files, the empty-database
-// answer.
-const std::string kFirstStart = "{Enter}c{Enter}{Enter}{Enter}Y{Enter}C";
 
 std::string optionsByte(const TempFolder& f, size_t offset) {
   std::string bytes = readFile(f.file("RWOPTION.DT5"));

@@ -9,15 +9,9 @@
 namespace rw::e2e {
 namespace {
 
-// Keys of a first start of RW5MAIN up to its main menu (options written,
-// empty data files made in the folder).
-const std::string kFirstStart = "{Enter}c{Enter}{Enter}{Enter}Y{Enter}C";
-
 struct Folder {
-  TempFolder folder;
-  explicit Folder(const std::string& name) : folder(name) {
-    for (const char* f : {"LANGUAGE.RW5", "LANGUAGE.RWC"}) fs::copy_file(fs::path(RW_DATA_DIR) / f, folder.path / f);
-  }
+  ProgramFolder folder;
+  explicit Folder(const std::string& name) : folder(name) {}
   char destination() const {
     std::string bytes = readFile(folder.file("RWOPTION.DT5"));
     return bytes.size() == 1980 ? bytes[1975] : '?';

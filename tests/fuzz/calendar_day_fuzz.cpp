@@ -7,24 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "common/options.h"
 #include "entry/dates.h"
+#include "fuzz_dates.h"
 #include "fuzz_check.h"
 #include "utility/calendar_entries.h"
 
 namespace {
-
-const rw::common::MessageTable& messages() {
-  static const rw::common::MessageTable msg = [] {
-    rw::common::MessageTable m(1000);
-    m.set(703, "ABT");
-    m.set(704, "BEF");
-    m.set(705, "AFT");
-    m.set(706, "EST");
-    return m;
-  }();
-  return msg;
-}
 
 bool validDay(int month, int day) {
   static const int kDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -36,10 +24,7 @@ bool validDay(int month, int day) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace rw;
   if (size == 0) return 0;
-  common::Options o;
-  o.dateFormat = data[0] & 15;
-  o.month = (data[0] >> 4) & 1;
-  const entry::DateRules rules = entry::dateRules(o, "JanFebMarAprMayJunJulAugSepOctNovDec", messages());
+  const entry::DateRules rules = fuzz::dateRulesOf(data[0]);
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const std::optional<utility::MonthDay> day = utility::calendarDay(rules, text);

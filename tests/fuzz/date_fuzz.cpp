@@ -8,34 +8,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/options.h"
 #include "common/text.h"
 #include "entry/dates.h"
-
-namespace {
-
-const rw::common::MessageTable& messages() {
-  static const rw::common::MessageTable msg = [] {
-    rw::common::MessageTable m(1000);
-    m.set(703, "ABT");
-    m.set(704, "BEF");
-    m.set(705, "AFT");
-    m.set(706, "EST");
-    m.set(250, "Age");
-    return m;
-  }();
-  return msg;
-}
-
-}  // namespace
+#include "fuzz_dates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace rw;
   if (size == 0) return 0;
-  common::Options o;
-  o.dateFormat = data[0] & 15;
-  o.month = (data[0] >> 4) & 1;
-  const entry::DateRules rules = entry::dateRules(o, "JanFebMarAprMayJunJulAugSepOctNovDec", messages());
+  const entry::DateRules rules = fuzz::dateRulesOf(data[0]);
   const std::string typed(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const entry::DateEntry e = entry::convertDate(rules, typed);
@@ -47,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (e.outcome == entry::DateOutcome::kTooLong || e.text.size() != entry::kDateWidth) std::abort();
   if (e.outcome == entry::DateOutcome::kKept && e.text != common::fitText(typed, entry::kDateWidth)) std::abort();
-  if (o.dateFormat == 0 && e.outcome != entry::DateOutcome::kKept) std::abort();
+  if (rules.format == 0 && e.outcome != entry::DateOutcome::kKept) std::abort();
 
   // Passing the field again with Enter settles the date at once: a word
   // typed without its blank before a date whose first part is padded with a
@@ -61,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const entry::DateParts p = entry::readDateParts(rules, e.text);
   if (p.year < -999 || p.year > 9999 || p.day < -9 || p.day > 99 || p.month < -9 || p.month > 99) std::abort();
   const auto age = entry::ageInYears(rules, e.text, "", machine::Date{1993, 5, 4});
-  (void)entry::ageText(messages(), age);
+  (void)entry::ageText(fuzz::dateMessages(), age);
   if (entry::lastChangedText(rules, typed).size() != 11) std::abort();
   return 0;
 }
