@@ -116,13 +116,10 @@ struct Data {
       put("p", n, st.person.data(), PersonRecord::kLength);
     }
     for (uint32_t n = 1; n <= kMarriages; ++n) {
-      MarriageRecord m;
+      MarriageRecord m = entry::emptyMarriageRecord();
       m.set(MarriageRecord::husband, 2 * n - 1);
       m.set(MarriageRecord::wife, 2 * n);
       m.set(MarriageRecord::eventDate(1), date(rules, n * 3));
-      for (size_t i = 1; i <= 24; ++i) m.set(MarriageRecord::child(i), 0);
-      for (size_t i = 1; i <= 2; ++i) m.set(MarriageRecord::eventLocation(i), 0);
-      for (size_t i = 1; i <= 3; ++i) m.set(MarriageRecord::source(i), 0);
       st.marriage = m;
       if (store::insertMarriage(st, store::takeNextNumber(st, store::DataFile::Marriage)) != 0) std::abort();
       put("m", n, st.marriage.data(), MarriageRecord::kLength);

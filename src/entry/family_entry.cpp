@@ -842,14 +842,11 @@ Go FamilyEntry::writeFamily() {
     b->loaded = st.person;
   }
   if (!t.failed()) {
-    MarriageRecord rec;
+    MarriageRecord rec = emptyMarriageRecord();
     const bool isNew = keepMarriage.number == 0;
     if (!isNew) {
       if (store::getMarriageByNumber(st, m.number) != 0) t.fail();
       rec = st.marriage;
-    } else {
-      for (int i = 1; i <= 24; ++i) rec.set(MarriageRecord::child(i), 0);
-      rec.set(MarriageRecord::gap165, "");
     }
     rec.set(MarriageRecord::husband, first.p.number);
     rec.set(MarriageRecord::wife, second.p.number);

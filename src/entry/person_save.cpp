@@ -62,6 +62,16 @@ PersonRecord emptyPersonRecord() {
   return rec;
 }
 
+store::MarriageRecord emptyMarriageRecord() {
+  store::MarriageRecord rec;
+  rec.set(store::MarriageRecord::husband, 0);
+  rec.set(store::MarriageRecord::wife, 0);
+  for (int i = 1; i <= 2; ++i) rec.set(store::MarriageRecord::eventLocation(i), 0);
+  for (int i = 1; i <= 3; ++i) rec.set(store::MarriageRecord::source(i), 0);
+  for (int i = 1; i <= 24; ++i) rec.set(store::MarriageRecord::child(i), 0);
+  return rec;
+}
+
 void fillPersonRecord(session::Session& s, StoreTransaction& t, const ScreenPerson& p, const PersonRecord& loaded,
                       PersonRecord& rec) {
   store::RecordStore& st = s.data.store();

@@ -65,6 +65,8 @@ struct ScreenPerson {
 // A person record with nothing in it: blank texts, empty references, the
 // reserved fields as the files hold them.  The base of a new person.
 store::PersonRecord emptyPersonRecord();
+// The same for a marriage: no partners, no children, no places or sources.
+store::MarriageRecord emptyMarriageRecord();
 
 // Puts the screen person into `rec`, the record as the file holds it now
 // (or emptyPersonRecord() for a new person).  A link the person has on the

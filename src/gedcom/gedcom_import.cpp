@@ -634,11 +634,7 @@ struct Importer {
 
   void family(size_t f) {
     const Node* rec = fams[f];
-    MarriageRecord r;
-    for (int i = 1; i <= 24; ++i) r.set(MarriageRecord::child(i), 0);
-    r.set(MarriageRecord::eventLocation(1), 0);
-    r.set(MarriageRecord::eventLocation(2), 0);
-    for (int i = 1; i <= 3; ++i) r.set(MarriageRecord::source(i), 0);
+    MarriageRecord r = entry::emptyMarriageRecord();
     const Family& fam = families[f];
     r.set(MarriageRecord::husband, fam.husband == kNone ? 0 : personNumber[fam.husband]);
     r.set(MarriageRecord::wife, fam.wife == kNone ? 0 : personNumber[fam.wife]);

@@ -70,12 +70,7 @@ struct GedcomRig : entry::testing::EntryRig {
   uint32_t addMarriage(Fill fill) {
     store::RecordStore& st = store();
     const uint32_t n = store::takeNextNumber(st, store::DataFile::Marriage);
-    st.marriage = MarriageRecord{};
-    for (int i = 1; i <= 24; ++i) st.marriage.set(MarriageRecord::child(i), 0);
-    for (int i = 1; i <= 3; ++i) st.marriage.set(MarriageRecord::source(i), 0);
-    for (int i = 1; i <= 2; ++i) st.marriage.set(MarriageRecord::eventLocation(i), 0);
-    st.marriage.set(MarriageRecord::husband, 0);
-    st.marriage.set(MarriageRecord::wife, 0);
+    st.marriage = entry::emptyMarriageRecord();
     fill(st.marriage);
     EXPECT_EQ(store::insertMarriage(st, n), 0);
     return n;

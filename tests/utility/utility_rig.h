@@ -41,19 +41,9 @@ inline void addPerson(store::RecordStore& st, const PersonFields& p, std::initia
   ASSERT_EQ(store::insertPerson(st, p.number), 0) << p.name;
 }
 
-inline MarriageRecord emptyMarriage() {
-  MarriageRecord m;
-  m.set(MarriageRecord::husband, 0);
-  m.set(MarriageRecord::wife, 0);
-  for (size_t k = 1; k <= 2; ++k) m.set(MarriageRecord::eventLocation(k), 0);
-  for (size_t k = 1; k <= 3; ++k) m.set(MarriageRecord::source(k), 0);
-  for (size_t k = 1; k <= 24; ++k) m.set(MarriageRecord::child(k), 0);
-  return m;
-}
-
 inline void addMarriage(store::RecordStore& st, uint32_t number, uint32_t husband, uint32_t wife,
                         const std::string& date, std::initializer_list<uint32_t> children = {}) {
-  st.marriage = emptyMarriage();
+  st.marriage = entry::emptyMarriageRecord();
   st.marriage.set(MarriageRecord::husband, husband);
   st.marriage.set(MarriageRecord::wife, wife);
   st.marriage.set(MarriageRecord::eventDate(1), date);
