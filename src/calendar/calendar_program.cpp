@@ -5,6 +5,7 @@
 #include "common/report_file_name.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "common/whole_file.h"
 #include "session/program_start.h"
 
 namespace rw::calendar {
@@ -385,14 +386,9 @@ bool CalendarProgram::loadGlyphs() {
   con.print(trimRight(s_.msg(m::kReadingGlyphs)));
   std::optional<std::string> bytes;
   for (const std::string& name : {std::string(kGlyphFileName), s_.dataDirectory.file(kGlyphFileName)}) {
-    const int64_t size = dos.fileSize(name);
-    if (size < 0) continue;
-    auto f = dos.open(name, machine::OpenMode::kInput);
-    if (!f.ok()) continue;
-    std::string b(static_cast<size_t>(std::min<int64_t>(size, kGlyphFileBytes)), '\0');
-    auto r = f.value.read(b.data(), b.size());
-    b.resize(r.ok() ? r.value : 0);
-    bytes = std::move(b);
+    if (dos.fileSize(name) < 0) continue;
+    // A file that is there but does not read counts as too short.
+    bytes = common::readWholeFile(dos, name, kGlyphFileBytes).value;
     break;
   }
   switch (glyphs_.load(bytes ? std::optional<std::string_view>(*bytes) : std::nullopt)) {

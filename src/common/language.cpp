@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "common/whole_file.h"
 
 namespace rw::common {
 
@@ -220,16 +221,9 @@ MessageTable loadLanguageFile(machine::Console& con, LanguageFileAccess& files, 
 namespace rw::common {
 
 std::optional<std::string> DosLanguageFiles::readWhole(const std::string& name) {
-  // Opened for reading only: a language file that may not be written (a
-  // shared copy, a read-only medium) still serves every program.
-  auto file = dos_.open(name, machine::OpenMode::kInput);
-  if (!file.ok()) return std::nullopt;
-  auto size = file.value.size();
-  if (!size.ok() || size.value < 0) return std::nullopt;
-  std::string buffer(static_cast<size_t>(size.value), '\0');
-  auto got = file.value.read(buffer.data(), buffer.size());
-  if (!got.ok() || got.value != buffer.size()) return std::nullopt;
-  return buffer;
+  auto read = readWholeFile(dos_, name);
+  if (!read.ok()) return std::nullopt;
+  return std::move(read.value);
 }
 
 }  // namespace rw::common

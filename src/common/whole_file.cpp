@@ -1,5 +1,7 @@
 #include "common/whole_file.h"
 
+#include <algorithm>
+
 namespace rw::common {
 
 using machine::DosError;
@@ -70,6 +72,23 @@ DosStatus writeWholeFile(machine::DosFileSystem& dos, const std::string& finalNa
   }
   dos.deleteFile(temporary);
   return status;
+}
+
+machine::DosResult<std::string> readWholeFile(machine::DosFileSystem& dos, const std::string& name, size_t limit) {
+  machine::DosResult<std::string> out;
+  // Opened for reading only: a file that may not be written still reads.
+  auto file = dos.open(name, OpenMode::kInput);
+  out.status = file.status;
+  if (!file.ok()) return out;
+  auto size = file.value.size();
+  out.status = size.status;
+  if (!size.ok()) return out;
+  out.value.resize(std::min(static_cast<size_t>(std::max<int64_t>(size.value, 0)), limit));
+  auto got = file.value.read(out.value.data(), out.value.size());
+  out.status = got.status;
+  if (got.ok() && got.value != out.value.size()) out.status = DosStatus::failure(DosError::kReadFault, name);
+  if (!out.ok()) out.value.clear();
+  return out;
 }
 
 }  // namespace rw::common

@@ -3,6 +3,8 @@
 // interruption never leaves a half-written file behind.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,10 @@ machine::DosStatus replaceWith(machine::DosFileSystem& dos, const std::string& t
 // Writes `bytes` as the whole of `finalName`, or leaves it untouched and
 // says why.
 machine::DosStatus writeWholeFile(machine::DosFileSystem& dos, const std::string& finalName, std::string_view bytes);
+
+// Reads the whole of `name` in one go, or its first `limit` bytes when it is
+// longer; the status says why it could not be opened or read.
+machine::DosResult<std::string> readWholeFile(machine::DosFileSystem& dos, const std::string& name,
+                                              size_t limit = std::numeric_limits<size_t>::max());
 
 }  // namespace rw::common

@@ -6,6 +6,7 @@
 #include "common/options_file.h"
 #include "common/report_output.h"
 #include "common/text.h"
+#include "common/whole_file.h"
 #include "fieldedit/alt_keys.h"
 #include "fieldedit/field_editor.h"
 #include "lookup/person_search.h"
@@ -145,14 +146,10 @@ void DescendantsProgram::readRelationFile() {
   s_.con.locate(1, 1);
   s_.con.print("reading RELATION.RW5");
   s_.machine.waitSeconds(1);
-  auto f = dos.open(kRelationFileName, machine::OpenMode::kInput);
-  if (!f.ok()) return;
   // Far more than the largest record the report asks for is never read.
-  const int64_t wanted = std::min<int64_t>(std::max<int64_t>(dos.fileSize(kRelationFileName), 0), 1 << 20);
-  std::string bytes(static_cast<size_t>(wanted), ' ');
-  auto r = f.value.read(bytes.data(), bytes.size());
-  bytes.resize(r.ok() ? r.value : 0);
-  relationFile_ = RelationFile(std::move(bytes));
+  auto read = common::readWholeFile(dos, kRelationFileName, 1 << 20);
+  if (!read.ok()) return;
+  relationFile_ = RelationFile(std::move(read.value));
   haveRelationFile_ = true;
   if (relationFile_.tooShort()) {
     s_.machine.beep();

@@ -748,12 +748,13 @@ TransferResult importGedcom(session::Session& s, const std::string& dosPath, con
     return result;
   };
 
-  std::string bytes;
-  if (!detail::readDosFile(s.dos(), dosPath, bytes)) {
+  auto file = common::readWholeFile(s.dos(), dosPath);
+  if (!file.ok()) {
     result.outcome = Outcome::kCannotRead;
     result.detail = "The file " + dosPath + " could not be read.";
     return result;
   }
+  std::string bytes = std::move(file.value);
   const ReadResult read = readGedcom(bytes);
   bytes.clear();
   bytes.shrink_to_fit();

@@ -1,6 +1,3 @@
-#include <fstream>
-#include <sstream>
-
 #include "common/text.h"
 #include "gedcom/gedcom_transfer_internal.h"
 #include "machine/cp437.h"
@@ -25,19 +22,6 @@ std::string logPathOf(const std::string& dosPath) {
   const size_t slash = dosPath.find_last_of("\\:");
   const size_t dot = dosPath.find('.', slash == std::string::npos ? 0 : slash + 1);
   return (dot == std::string::npos ? dosPath : dosPath.substr(0, dot)) + ".LOG";
-}
-
-bool readDosFile(machine::DosFileSystem& dos, const std::string& dosPath, std::string& bytes) {
-  const machine::ResolvedName r = dos.resolve(dosPath);
-  if (r.error != machine::DosError::kNone || !r.exists || r.isFolder || r.kind != machine::ResolvedName::Kind::kFile)
-    return false;
-  std::ifstream in(r.hostPath, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return false;
-  bytes = std::move(all).str();
-  return true;
 }
 
 }  // namespace rw::gedcom::detail

@@ -24,7 +24,4 @@ std::vector<std::vector<uint8_t>> allRecords(store::RecordStore& st, store::Data
 // "C:\\OUT\\FAMILY.GED" -> "C:\\OUT\\FAMILY.LOG".
 std::string logPathOf(const std::string& dosPath);
 
-// The host bytes of a DOS file; false when it cannot be read.
-bool readDosFile(machine::DosFileSystem& dos, const std::string& dosPath, std::string& bytes);
-
 }  // namespace rw::gedcom::detail

@@ -305,18 +305,9 @@ void UtilityProgram::writeReport(const std::vector<std::string>& lines) {
   machine::DosStatus st;
   if (answer.existence == 0) {
     // What is there must be read whole, or it would be cut short.
-    auto old = dos.open(answer.name, machine::OpenMode::kInput);
+    auto old = common::readWholeFile(dos, answer.name);
     st = old.status;
-    if (old.ok()) {
-      auto size = old.value.size();
-      st = size.status;
-      if (size.ok() && size.value > 0) {
-        bytes.resize(static_cast<size_t>(size.value));
-        auto got = old.value.read(bytes.data(), bytes.size());
-        st = got.status;
-        if (got.ok() && got.value != bytes.size()) st = machine::DosStatus::failure(machine::DosError::kReadFault, answer.name);
-      }
-    }
+    bytes = std::move(old.value);
   }
   if (st.ok()) {
     for (const std::string& line : lines) bytes += line + "\r\n";
