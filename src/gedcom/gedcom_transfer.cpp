@@ -1,6 +1,7 @@
 #include "common/text.h"
 #include "gedcom/gedcom_transfer_internal.h"
 #include "machine/cp437.h"
+#include "store/record_walk.h"
 
 namespace rw::gedcom::detail {
 
@@ -8,13 +9,10 @@ std::string utf8Of(std::string_view cp437Field) { return machine::cp437ToUtf8(co
 
 std::vector<std::vector<uint8_t>> allRecords(store::RecordStore& st, store::DataFile f) {
   std::vector<std::vector<uint8_t>> out;
-  st.setNumberKey(f, 0);
-  int status = store::callManager(st, f, recman::Op::GetFirst, 0);
-  while (status == 0) {
+  store::walkByNumber(st, f, [&] {
     const uint8_t* r = st.record(f);
     out.emplace_back(r, r + store::definition(f).recordLength);
-    status = store::callManager(st, f, recman::Op::GetNext, 0);
-  }
+  });
   return out;
 }
 

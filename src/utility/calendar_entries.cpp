@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "common/text.h"
+#include "store/record_walk.h"
 #include "common/whole_file.h"
-#include "utility/record_walk.h"
 #include "utility/surname_words.h"
 
 namespace rw::utility {
@@ -305,7 +305,7 @@ MadeEntries CalendarMaker::make(store::RecordStore& s, const CalendarChoice& cho
   std::string names;  // 40 characters a person
   std::vector<char> died;
 
-  const int personStatus = walkByNumber(s, store::DataFile::Person, [&] {
+  const int personStatus = store::walkByNumber(s, store::DataFile::Person, [&] {
     ++made.persons;
     const PersonRecord& p = s.person;
     const uint32_t number = p.get(PersonRecord::number);
@@ -329,7 +329,7 @@ MadeEntries CalendarMaker::make(store::RecordStore& s, const CalendarChoice& cho
   }
   if (!choice.anniversaries) return made;
 
-  const int marriageStatus = walkByNumber(s, store::DataFile::Marriage, [&] {
+  const int marriageStatus = store::walkByNumber(s, store::DataFile::Marriage, [&] {
     ++made.marriages;
     const MarriageRecord& m = s.marriage;
     const std::optional<MonthDay> day = calendarDay(dates_, MarriageRecord::eventDate(1).view(m.data()));

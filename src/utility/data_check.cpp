@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "recman/file_definition.h"
-#include "utility/record_walk.h"
+#include "store/record_walk.h"
 
 namespace rw::utility {
 
@@ -108,7 +108,7 @@ class Checker {
     for (const std::string& line : storage) say(Finding::kStorageProblem, {name(f), line});
 
     uint32_t last = 0;
-    const int st = walkByNumber(s_, f, [&] {
+    const int st = store::walkByNumber(s_, f, [&] {
       ++result_.records[i];
       last = store::kRecordNumber.get(s_.record(f));
       collect(f);

@@ -5,19 +5,19 @@
 #include "recman/codes.h"
 #include "store/record_store.h"
 
-namespace rw::utility {
+namespace rw::store {
 
 // Calls `visit()` with each record in the store's buffer of `f`.  Returns 0
 // when the walk reached the end, else the status of the read that failed.
 template <class Visit>
-int walkByNumber(store::RecordStore& s, store::DataFile f, Visit visit) {
+int walkByNumber(RecordStore& s, DataFile f, Visit visit) {
   s.setKey(f, "");
-  int st = store::callManager(s, f, recman::Op::GetFirst, 0);
-  while (st == store::status::kSuccess) {
+  int st = callManager(s, f, recman::Op::GetFirst, 0);
+  while (st == status::kSuccess) {
     visit();
-    st = store::callManager(s, f, recman::Op::GetNext, 0);
+    st = callManager(s, f, recman::Op::GetNext, 0);
   }
-  return st == store::status::kEndOfFile ? 0 : st;
+  return st == status::kEndOfFile ? 0 : st;
 }
 
-}  // namespace rw::utility
+}  // namespace rw::store
