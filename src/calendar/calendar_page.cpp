@@ -177,7 +177,7 @@ CalendarPage::Placed CalendarPage::place(const BirthEntry& entry, const common::
     return placeInOverflow(entry) ? Placed::kInOverflow : Placed::kNoRoom;
   }
 
-  const std::string text = entry.text;
+  const std::string& text = entry.text;
   const int length = static_cast<int>(text.size()) + (wide ? 1 : 0);
   if (length < w) {
     put(free, at, text, cellEnd);
